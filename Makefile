@@ -1,0 +1,36 @@
+# The two everyday commands: `make run` and `make test`. Each installs what is
+# missing, configures, builds and then runs.
+.PHONY: all bootstrap build run test test-asan bench validate clean
+
+ARGS ?=
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap
+
+build: bootstrap
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug
+
+run: build
+	build/bin/tillbrook run $(ARGS)
+
+test: build
+	ctest --preset debug
+
+test-asan: bootstrap
+	@cmake --preset asan-ubsan >/dev/null
+	@cmake --build --preset asan-ubsan
+	ctest --preset asan-ubsan
+
+bench: bootstrap
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	@for b in build-release/bin/bench_*; do echo "== $$b"; $$b; done
+
+validate: build
+	build/bin/tillbrook validate
+
+clean:
+	rm -rf build build-release build-asan
