@@ -48,10 +48,11 @@ struct EnumValue {
 // How a C++ type is stored and what scene data may put into it. One static instance per type.
 struct FieldType {
     FieldKind kind;
-    const char* typeName;                    // for error messages: "int", "list of GameplayEvent", ...
+    std::string typeName;                    // for error messages: "int", "list of GameplayEvent", ...
     const FieldType* element = nullptr;      // List
-    const RecordInfo* record = nullptr;      // Record
-    const ClassInfo* componentClass = nullptr;  // ComponentRef: the required class
+    // Record and ComponentRef resolve their class lazily, so classes may refer to each other.
+    const RecordInfo* (*record)() = nullptr;            // Record
+    const ClassInfo* (*componentClass)() = nullptr;     // ComponentRef: the required class
     const char* assetKind = nullptr;         // AssetRef: the required Asset::Kind()
     std::span<const EnumValue> enumValues;   // Enum: names accepted besides ints
 
@@ -64,10 +65,13 @@ struct FieldType {
     void* (*listAt)(void* list, size_t i) = nullptr;                       // List
 };
 
+enum class FieldFlag { None, Required };
+
 struct FieldInfo {
     std::string name;
     const FieldType* type;
     void* (*address)(void* self);  // self is the component (as Component*) or the record
+    bool required = false;         // scene data must set it (a reference that must resolve)
 };
 
 struct RecordInfo {

@@ -3,6 +3,7 @@
 // Each live object owns a slot in a process-wide table; a handle is (slot, generation)
 // and reads as absent as soon as the slot's generation moves on.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
         const Entry& e = table[slot];
         return e.generation == generation ? e.object : nullptr;
     }
-    static size_t LiveCount();
+    static std::size_t LiveCount();
 
 private:
     friend class Object;
