@@ -89,7 +89,7 @@ void Tweener::Advance(float deltaTime, float unscaledDeltaTime) {
             continue;
         }
         t->elapsed += t->ignoreTimeScale ? unscaledDeltaTime : deltaTime;
-        const bool done = t->elapsed >= t->duration;
+        const bool done = t->elapsed + 1e-6f >= t->duration;  // frame sums reach their end
         const float k = done || t->duration <= 0 ? 1.0f : t->elapsed / t->duration;
         switch (t->kind) {
             case Kind::Float: {
