@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Asset.h"
+
 namespace platform {
 
 enum class SampleFormat : uint8_t {
@@ -26,8 +28,10 @@ enum class SampleFormat : uint8_t {
     Float32,  // 32-bit IEEE float little-endian, -1..1
 };
 
-class AudioClip {
+class AudioClip final : public Asset {
 public:
+    static constexpr const char* StaticKind = "AudioClip";
+    const char* Kind() const override { return StaticKind; }
     static constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
 
     // Reads and parses a WAV file. The clip's name is the file stem ("coin" for coin.wav).

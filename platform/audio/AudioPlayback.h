@@ -7,8 +7,8 @@
 // device as it happens; without one the source is silent but behaves the same.
 //
 // States: stopped (time 0) -> Play -> playing -> Pause -> paused -> UnPause -> playing;
-// Stop, a clip change, or the end of a non-looping clip -> stopped. As in the engines the
-// game was written for, IsPlaying() is false while paused.
+// Stop, a clip change, or the end of a non-looping clip -> stopped. IsPlaying() is false while
+// paused: callers ask it to decide whether to start a track.
 // Costs: every call is O(1) and allocates nothing (the voice may, on Play).
 
 #include <memory>

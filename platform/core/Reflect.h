@@ -222,6 +222,9 @@ decltype(auto) ConvertArg(const CallArg& arg) {
         static const std::string empty;
         const std::string* v = std::get_if<std::string>(&arg);
         return static_cast<const std::string&>(v ? *v : empty);
+    } else if constexpr (SharedTraits<D>::value) {
+        const auto* v = std::get_if<std::shared_ptr<Asset>>(&arg);
+        return v ? std::dynamic_pointer_cast<typename SharedTraits<D>::Target>(*v) : D{};
     } else if constexpr (std::is_pointer_v<D>) {
         using U = std::remove_cv_t<std::remove_pointer_t<D>>;
         if constexpr (std::is_base_of_v<Asset, U>) {
@@ -232,7 +235,8 @@ decltype(auto) ConvertArg(const CallArg& arg) {
             return v ? dynamic_cast<U*>(v->Get()) : static_cast<U*>(nullptr);
         }
     } else {
-        static_assert(sizeof(D) == 0, "bound methods take int, float, bool, text, an enumeration or a pointer");
+        static_assert(sizeof(D) == 0,
+                      "bound methods take int, float, bool, text, an enumeration, a pointer or an asset");
     }
 }
 
