@@ -1,0 +1,401 @@
+#include "platform/prefs/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kInt = "int";
+constexpr std::string_view kFloat = "float";
+constexpr std::string_view kString = "string";
+
+constexpr int kBusyTimeoutMs = 200;
+
+// Object names are case-insensitive in SQLite, so "PREFS" would take the name too.
+constexpr const char* kFindPrefs =
+    "SELECT type FROM sqlite_schema WHERE name = 'prefs' COLLATE NOCASE";
+constexpr const char* kCreatePrefs =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)";
+
+// Run in order once the file has passed the read-only checks.
+constexpr const char* kSetUp[] = {
+    "PRAGMA journal_mode=WAL",
+    // Each commit is durable against a crash of the game; syncing is left to checkpoints.
+    "PRAGMA synchronous=NORMAL",
+};
+
+// Indexed by SqlitePreferenceStore::Statement. Preparing them also checks that an existing
+// prefs table has the columns and the key constraint they need.
+constexpr const char* kStatementSql[] = {
+    "SELECT value FROM prefs WHERE key = ?1 AND type = ?2",
+    "SELECT 1 FROM prefs WHERE key = ?1",
+    ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
+    "DELETE FROM prefs WHERE key = ?1",
+};
+
+// Side files that belong to the database and must move with it.
+constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Codes that, during open, say the file's content is at fault rather than access to it. With
+// our fixed SQL, a plain SQLITE_ERROR means a schema that conflicts with the prefs table.
+bool IsContentError(int resultCode) {
+    switch (resultCode & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One use of a prepared statement: binds parameters in order, steps, and on destruction
+// resets the statement and drops its bindings, which point into the caller's memory.
+class Query {
+public:
+    explicit Query(sqlite3_stmt* statement) : statement_(statement) {}
+    ~Query() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& Bind(std::string_view text) {
+        // An empty view may carry a null pointer, which SQLite would bind as NULL.
+        if (resultCode_ == SQLITE_OK) {
+            resultCode_ = sqlite3_bind_text64(statement_, ++index_, text.empty() ? "" : text.data(),
+                                              text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        return *this;
+    }
+    Query& Bind(int value) {
+        if (resultCode_ == SQLITE_OK) resultCode_ = sqlite3_bind_int(statement_, ++index_, value);
+        return *this;
+    }
+    // A NaN binds as NULL: SQLite has no NaN.
+    Query& Bind(float value) {
+        if (resultCode_ == SQLITE_OK) {
+            resultCode_ = sqlite3_bind_double(statement_, ++index_, static_cast<double>(value));
+        }
+        return *this;
+    }
+
+    // SQLITE_ROW, SQLITE_DONE, or the code of the first failed bind or of the step.
+    int Step() {
+        if (resultCode_ == SQLITE_OK) resultCode_ = sqlite3_step(statement_);
+        return resultCode_;
+    }
+    sqlite3_stmt* Row() const { return statement_; }
+
+private:
+    sqlite3_stmt* statement_;
+    int resultCode_ = SQLITE_OK;
+    int index_ = 0;
+};
+
+std::optional<int> ReadInt(sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) return std::nullopt;
+    sqlite3_int64 value = sqlite3_column_int64(row, 0);
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<float> ReadFloat(sqlite3_stmt* row) {
+    switch (sqlite3_column_type(row, 0)) {
+        case SQLITE_NULL:
+            return std::numeric_limits<float>::quiet_NaN();  // how a NaN was stored
+        case SQLITE_FLOAT: {
+            double value = sqlite3_column_double(row, 0);
+            // Out of float range only when edited by hand; narrowing it would be undefined.
+            if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return std::nullopt;
+            return static_cast<float>(value);
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> ReadString(sqlite3_stmt* row) {
+    if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+}
+
+// True when the file has content that does not start with SQLite's 16-byte header string.
+bool HasForeignHeader(const fs::path& path) {
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL, 16 bytes
+    std::ifstream in(path, std::ios::binary);
+    char header[sizeof kMagic] = {};
+    in.read(header, sizeof header);
+    const std::streamsize got = in.gcount();
+    return got > 0 && (got < std::streamsize(sizeof header) ||
+                       std::memcmp(header, kMagic, sizeof header) != 0);
+}
+
+// Runs a statement and reads the first column of its first row as text. Returns SQLITE_ROW
+// when there was a row, SQLITE_DONE when there was none, or the error.
+int FirstRowText(sqlite3* db, const char* sql, std::string& text) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        text = column ? column : "";
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+// Writes one line to standard error. Formatted in a stack buffer and written with fwrite, whose
+// failure is ignored: fmt::print would throw when stderr is closed.
+template <typename... Args>
+void LogLine(fmt::format_string<Args...> format, Args&&... args) {
+    fmt::memory_buffer line;
+    fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// True when something, even a dangling link, already has this name.
+bool Occupied(const fs::path& path) {
+    std::error_code ignored;
+    return fs::symlink_status(path, ignored).type() != fs::file_type::not_found;
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+}  // namespace
+
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder)
+    : path_(std::move(dataFolder) / kFileName) {
+    std::error_code error;
+    fs::create_directories(path_.parent_path(), error);
+    if (error) {
+        LogLine(
+            "prefs: cannot create the data folder {}: {}; preferences will not be saved "
+            "this run",
+            path_.parent_path().string(), error.message());
+        return;
+    }
+
+    Attempt attempt = Open();
+    if (attempt.outcome == Outcome::kUnreadable) {
+        Close();
+        fs::path movedTo;
+        error = MoveAside(movedTo);
+        if (error) {
+            LogLine(
+                "prefs: {} is not a readable preference database ({}) and could not be "
+                "moved aside ({}); left it untouched, preferences will not be saved this "
+                "run",
+                path_.string(), attempt.reason, error.message());
+            return;
+        }
+        LogLine(
+            "prefs: {} was not a readable preference database ({}); moved it to {} and "
+            "started with empty preferences",
+            path_.string(), attempt.reason, movedTo.string());
+        attempt = Open();
+    }
+    if (attempt.outcome != Outcome::kOpen) {
+        Close();
+        LogLine("prefs: cannot open {} ({}); preferences will not be saved this run",
+                path_.string(), attempt.reason);
+    }
+}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    Close();
+}
+
+SqlitePreferenceStore::Attempt SqlitePreferenceStore::Open() {
+    // Everything up to the journal mode only reads, so a file that fails is left as it was.
+    // A file that is not SQLite at all is refused before SQLite opens it: SQLite would rebuild
+    // the -shm index beside it.
+    if (HasForeignHeader(path_)) return {Outcome::kUnreadable, "not an SQLite database file"};
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return Failed(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the file has passed its checks, closing must not checkpoint a WAL into it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::string verdict;
+    rc = FirstRowText(db_, "PRAGMA quick_check", verdict);
+    if (rc != SQLITE_ROW) return Failed(rc);
+    if (verdict != "ok") return {Outcome::kUnreadable, "quick_check: " + verdict};
+
+    // An object already named prefs must be a table the statements can use.
+    std::string existing;
+    rc = FirstRowText(db_, kFindPrefs, existing);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failed(rc);
+    const bool hasTable = rc == SQLITE_ROW;
+    if (hasTable && (rc = PrepareStatements()) != SQLITE_OK) return Failed(rc);
+
+    for (const char* sql : kSetUp) {
+        rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return Failed(rc);
+    }
+    if (!hasTable) {
+        rc = sqlite3_exec(db_, kCreatePrefs, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = PrepareStatements();
+        if (rc != SQLITE_OK) return Failed(rc);
+    }
+
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return {Outcome::kOpen, {}};
+}
+
+int SqlitePreferenceStore::PrepareStatements() {
+    static_assert(std::size(kStatementSql) == kStatementCount);
+    for (int i = 0; i < kStatementCount; ++i) {
+        int rc = sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                    &statements_[i], nullptr);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+SqlitePreferenceStore::Attempt SqlitePreferenceStore::Failed(int resultCode) {
+    std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+    return {IsContentError(resultCode) ? Outcome::kUnreadable : Outcome::kUnavailable,
+            std::move(reason)};
+}
+
+void SqlitePreferenceStore::Close() {
+    for (sqlite3_stmt*& statement : statements_) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::error_code SqlitePreferenceStore::MoveAside(fs::path& movedTo) const {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+
+    // The first free name, counting its side files, so that nothing is ever replaced.
+    const fs::path base = WithSuffix(path_, fmt::format(".unreadable-{}", stamp));
+    constexpr int kMaxTries = 1000;
+    for (int n = 1; n <= kMaxTries && movedTo.empty(); ++n) {
+        fs::path candidate = n == 1 ? base : WithSuffix(base, fmt::format("-{}", n));
+        bool taken = Occupied(candidate);
+        for (const char* suffix : kSideFileSuffixes) {
+            taken = taken || Occupied(WithSuffix(candidate, suffix));
+        }
+        if (!taken) movedTo = std::move(candidate);
+    }
+    if (movedTo.empty()) return std::make_error_code(std::errc::file_exists);
+
+    std::error_code error;
+    fs::rename(path_, movedTo, error);
+    if (error) return error;
+    for (const char* suffix : kSideFileSuffixes) {
+        const fs::path side = WithSuffix(path_, suffix);
+        if (!Occupied(side)) continue;
+        fs::rename(side, WithSuffix(movedTo, suffix), error);
+        if (error) return error;
+    }
+    return {};
+}
+
+void SqlitePreferenceStore::ReportFailure(std::string_view action, std::string_view key) const {
+    LogLine("prefs: could not {} key {:?} in {}: {}", action, key, path_.string(),
+            db_ ? sqlite3_errmsg(db_) : "no preference database is open");
+}
+
+template <typename Read>
+auto SqlitePreferenceStore::Get(std::string_view key, std::string_view type, Read read) const {
+    using Result = std::invoke_result_t<Read, sqlite3_stmt*>;
+    if (!db_) return Result{};
+    Query query(statements_[kSelect]);
+    int rc = query.Bind(key).Bind(type).Step();
+    if (rc == SQLITE_ROW) return read(query.Row());
+    if (rc != SQLITE_DONE) ReportFailure("read", key);
+    return Result{};
+}
+
+template <typename T>
+void SqlitePreferenceStore::Set(std::string_view key, std::string_view type, T value) {
+    if (!db_) {
+        ReportFailure("store", key);
+        return;
+    }
+    Query query(statements_[kUpsert]);
+    if (query.Bind(key).Bind(type).Bind(value).Step() != SQLITE_DONE) ReportFailure("store", key);
+}
+
+int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    return Get(key, kInt, ReadInt).value_or(defaultValue);
+}
+
+float SqlitePreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    return Get(key, kFloat, ReadFloat).value_or(defaultValue);
+}
+
+std::string SqlitePreferenceStore::GetString(std::string_view key,
+                                             std::string_view defaultValue) const {
+    std::optional<std::string> value = Get(key, kString, ReadString);
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
+    Set(key, kInt, value);
+}
+
+void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, kFloat, value);
+}
+
+void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Set(key, kString, value);
+}
+
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    if (!db_) return false;
+    Query query(statements_[kExists]);
+    int rc = query.Bind(key).Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ReportFailure("look up", key);
+    return rc == SQLITE_ROW;
+}
+
+void SqlitePreferenceStore::DeleteKey(std::string_view key) {
+    if (!db_) {
+        ReportFailure("delete", key);
+        return;
+    }
+    Query query(statements_[kDelete]);
+    if (query.Bind(key).Step() != SQLITE_DONE) ReportFailure("delete", key);
+}
+
+}  // namespace platform

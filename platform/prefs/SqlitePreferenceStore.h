@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/prefs/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+// The PreferenceStore kept on disk, in an SQLite database at <dataFolder>/prefs.sqlite3.
+//
+// Storage: WAL journal, one table prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value) with
+// type 'int', 'float' or 'string' and one row per key. Ints are stored as integers, floats as
+// reals (exact: every float is a double; a NaN is stored as NULL and reads back as a quiet NaN),
+// strings as text of the given bytes. Another program may read the table while the game runs.
+//
+// Durability: every Set and DeleteKey is its own transaction, committed before the call
+// returns, so it is visible to other connections at once and survives the game crashing.
+// Commits are not synced to the device one by one (synchronous=NORMAL): a power cut may lose
+// the last few writes, never the file.
+//
+// Cost: a Get is one indexed lookup (about 4 us here), a Set one small write transaction (a
+// WAL append, no fsync: 7 to 30 us). Statements are prepared once at open and reused, with
+// parameters bound by pointer and length: this class allocates nothing per call except the
+// std::string that GetString returns. (SQLite itself mallocs a few cursors per statement run:
+// the system library is built without its lookaside allocator.) A write waits at most 200 ms
+// for another program that holds the database's write lock.
+//
+// Failures. No call throws and none crashes. Each failure writes one line to standard error
+// that names the file and, after open, the key (never a value):
+// - Opening. The folder is created if missing. A file that is not a readable preference
+//   database is found at open, before anything is written to it: one that is not SQLite at
+//   all (checked by its header, before SQLite touches it), truncated or corrupt (quick_check),
+//   or whose object named prefs is not a table the store can use (missing columns or key
+//   constraint, a view, an index). Such a file is never overwritten: it is closed and renamed,
+//   with its -wal, -shm and -journal files, to prefs.sqlite3.unreadable-YYYYMMDD-HHMMSS (local
+//   time; "-2", "-3", ... appended when that name is taken), the line says where it went, and
+//   the store starts empty in a new file. An empty file, or a database without a prefs
+//   table, is used in place.
+// - When the folder cannot be created, the file cannot be opened or set up (permissions, a
+//   read-only folder, a lock held past the timeout) or an unreadable file cannot be moved
+//   aside, the store runs without a database for the life of the object: IsOpen() is false,
+//   every read returns its default, and every write is dropped with one line each. The file,
+//   if any, is left as it was.
+// - A write that fails after open (disk full, read-only file, another program holding the lock
+//   past the timeout) is dropped: the key keeps its previous value. One line per failed write.
+// - A read that fails after open returns the default, with one line.
+// - A row whose value does not match its type column (edited by hand) reads as absent for
+//   every typed Get; HasKey still reports it.
+class SqlitePreferenceStore final : public PreferenceStore {
+public:
+    static constexpr std::string_view kFileName = "prefs.sqlite3";
+
+    // Opens or creates <dataFolder>/prefs.sqlite3, as described above. Never throws.
+    explicit SqlitePreferenceStore(std::filesystem::path dataFolder);
+    ~SqlitePreferenceStore() override;
+
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    // Whether a database is open. When false, reads return defaults and writes are dropped.
+    bool IsOpen() const { return db_ != nullptr; }
+    // <dataFolder>/prefs.sqlite3.
+    const std::filesystem::path& DatabasePath() const { return path_; }
+
+    int GetInt(std::string_view key, int defaultValue) const override;
+    float GetFloat(std::string_view key, float defaultValue) const override;
+    std::string GetString(std::string_view key, std::string_view defaultValue) const override;
+
+    void SetInt(std::string_view key, int value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+
+private:
+    enum Statement { kSelect, kExists, kUpsert, kDelete, kStatementCount };
+    enum class Outcome { kOpen, kUnreadable, kUnavailable };
+    struct Attempt {
+        Outcome outcome;
+        std::string reason;
+    };
+
+    Attempt Open();
+    int PrepareStatements();
+    Attempt Failed(int resultCode);
+    void Close();
+    std::error_code MoveAside(std::filesystem::path& movedTo) const;
+
+    template <typename Read>
+    auto Get(std::string_view key, std::string_view type, Read read) const;
+    template <typename T>
+    void Set(std::string_view key, std::string_view type, T value);
+    void ReportFailure(std::string_view action, std::string_view key) const;
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    std::array<sqlite3_stmt*, kStatementCount> statements_{};
+};
+
+}  // namespace platform
