@@ -8,6 +8,10 @@ namespace platform {
 
 namespace {
 World* gCurrent = nullptr;
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 
 // Hook calls never let an exception into the frame loop: it is reported and the frame goes on.
 template <class F>
@@ -30,14 +34,21 @@ double CurrentGameTime() { return gCurrent ? gCurrent->Clock().time : 0; }
 double CurrentRealTime() { return gCurrent ? gCurrent->Clock().realTime : 0; }
 }  // namespace detail
 
-World::World() : previous_(gCurrent) { gCurrent = this; }
+World::World() {
+    LiveWorlds().push_back(this);
+    gCurrent = this;
+}
 
 World::~World() {
+    gCurrent = this;
     // Everything goes, survivors too; hooks run as for a scene unload.
     for (auto& root : roots_) root->surviveSceneLoad_ = false;
+    scenePending_ = false;
     UnloadScene();
     routines_.StopEverything();
-    if (gCurrent == this) gCurrent = previous_;
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    gCurrent = live.empty() ? nullptr : live.back();
 }
 
 World* World::Current() { return gCurrent; }
@@ -338,6 +349,18 @@ void World::RunHook(int hook) {
 }
 
 void World::EndOfFrame() {
+    ProcessDestroys();
+    CompactHookLists();
+
+    if (scenePending_) {
+        scenePending_ = false;
+        std::string name;
+        name.swap(pendingScene_);
+        LoadSceneNow(name);
+    }
+}
+
+void World::ProcessDestroys() {
     while (!pendingDestroy_.empty()) {
         destroyScratch_.clear();
         destroyScratch_.swap(pendingDestroy_);
@@ -349,14 +372,6 @@ void World::EndOfFrame() {
         }
     }
     destroyScratch_.clear();
-    CompactHookLists();
-
-    if (scenePending_) {
-        scenePending_ = false;
-        std::string name;
-        name.swap(pendingScene_);
-        LoadSceneNow(name);
-    }
 }
 
 void World::TearDown(SceneObject& object) {
@@ -440,13 +455,13 @@ void World::UnloadScene() {
     for (SceneObject* o : doomed) owned.push_back(Detach(*o));
     owned.clear();
     // Destroys requested by the teardown hooks.
-    EndOfFrame();
+    ProcessDestroys();
+    CompactHookLists();
 }
 
 bool World::LoadSceneNow(std::string_view name) {
     World* outer = gCurrent;
     gCurrent = this;
-    pendingDestroy_.clear();
     UnloadScene();
     bool ok = false;
     if (!sceneSource_) {

@@ -169,6 +169,7 @@ private:
     void RunStarts();
     void RunHook(int hook);
     void EndOfFrame();
+    void ProcessDestroys();
     void TearDown(SceneObject& object);
     void DestroyNow(SceneObject* object);
     void DestroyNow(Component* component);
@@ -194,7 +195,6 @@ private:
     bool scenePending_ = false;
     bool quitRequested_ = false;
     int exitCode_ = 0;
-    World* previous_ = nullptr;
 };
 
 // Clocks of the current world, for game code.

@@ -1,0 +1,73 @@
+#include "app/AppSettings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace app {
+
+namespace {
+constexpr size_t kMaxSettingsBytes = 1 << 20;
+
+bool ReadWindow(const nlohmann::json& window, AppSettings& settings, std::string& where,
+                std::string& error) {
+    if (!window.is_object()) {
+        error = where + "window: expected an object";
+        return false;
+    }
+    for (const auto& [key, value] : window.items()) {
+        int* target = key == "width" ? &settings.windowWidth : key == "height" ? &settings.windowHeight : nullptr;
+        if (!target) {
+            error = where + "window." + key + ": unknown key";
+            return false;
+        }
+        if (!value.is_number_integer() || value.get<long long>() < 64 || value.get<long long>() > 16384) {
+            error = where + "window." + key + ": expected a whole number of pixels from 64 to 16384";
+            return false;
+        }
+        *target = value.get<int>();
+    }
+    return true;
+}
+}  // namespace
+
+bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > kMaxSettingsBytes) {
+        error = path + ": larger than 1 MiB";
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
+    std::string where = path + ": ";
+    if (doc.is_discarded()) {
+        error = where + "not valid JSON";
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = where + "expected a JSON object";
+        return false;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (key == "dataDir") {
+            if (!value.is_string() || value.get<std::string>().empty()) {
+                error = where + "dataDir: expected a non-empty folder name";
+                return false;
+            }
+            settings.dataDir = value.get<std::string>();
+        } else if (key == "window") {
+            if (!ReadWindow(value, settings, where, error)) return false;
+        } else {
+            error = where + key + ": unknown key";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

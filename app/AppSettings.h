@@ -1,0 +1,22 @@
+#pragma once
+// Platform settings from the settings file (JSON). The game code itself has no options;
+// these configure the engine around it. Every key is optional; an unknown key or a value
+// of the wrong type is an error naming the file and the key.
+//
+//   { "dataDir": "/tmp/tb", "window": { "width": 1280, "height": 720 } }
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppSettings {
+    std::string dataDir;  // empty: the default data folder
+    int windowWidth = 1280;
+    int windowHeight = 720;
+};
+
+// Reads the file into `settings`; false with a one-line `error` when it cannot.
+bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string& error);
+
+}  // namespace app

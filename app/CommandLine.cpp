@@ -1,0 +1,115 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+bool ParseInteger(const std::string& text, long long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | --seconds S]\n"
+           "                     [--frame-time S] [--settings FILE]\n"
+           "       tillbrook validate [DIR]\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine line;
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") return line;
+    if (args[0] == "validate") {
+        line.command = CommandLine::Command::Validate;
+        if (args.size() > 2) {
+            error = "validate takes at most one folder";
+            return std::nullopt;
+        }
+        if (args.size() == 2) {
+            if (args[1].starts_with("-")) {
+                error = "unknown option for validate: " + args[1];
+                return std::nullopt;
+            }
+            line.validateDir = args[1];
+        }
+        return line;
+    }
+    if (args[0] != "run") {
+        error = "unknown command: " + args[0] + " (expected run or validate)";
+        return std::nullopt;
+    }
+    line.command = CommandLine::Command::Run;
+    RunOptions& run = line.run;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = option + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (option == "--headless") {
+            run.headless = true;
+        } else if (option == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--data-dir needs a non-empty folder";
+                return std::nullopt;
+            }
+            run.dataDir = *v;
+        } else if (option == "--scene") {
+            const std::string* v = value("a scene name");
+            if (!v) return std::nullopt;
+            run.scene = *v;
+        } else if (option == "--frames") {
+            const std::string* v = value("a number of frames");
+            long long n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseInteger(*v, n) || n < 0) {
+                error = "--frames needs a whole number >= 0, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            run.frames = n;
+        } else if (option == "--seconds" || option == "--frame-time") {
+            const std::string* v = value("a number of seconds");
+            double s = 0;
+            if (!v) return std::nullopt;
+            const bool frameTime = option == "--frame-time";
+            if (!ParseNumber(*v, s) || s < 0 || (frameTime && (s <= 0 || s > 1))) {
+                error = option + (frameTime ? " needs seconds in (0, 1], got \"" : " needs seconds >= 0, got \"") +
+                        *v + "\"";
+                return std::nullopt;
+            }
+            if (frameTime) run.frameTime = s;
+            else run.seconds = s;
+        } else if (option == "--settings") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            run.settingsFile = *v;
+        } else {
+            error = "unknown option: " + option;
+            return std::nullopt;
+        }
+    }
+    if (run.frames && run.seconds) {
+        error = "give --frames or --seconds, not both";
+        return std::nullopt;
+    }
+    return line;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The app's command line:
+//   tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | --seconds S]
+//                 [--frame-time S] [--settings FILE]
+//   tillbrook validate [DIR]
+// Parsing never exits: a bad line yields an error text for main to print (exit code 2).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunOptions {
+    bool headless = false;
+    std::string dataDir;
+    std::string scene;  // empty: build index 0
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    double frameTime = 1.0 / 60.0;
+    std::string settingsFile;
+};
+
+struct CommandLine {
+    enum class Command { Run, Validate, Help } command = Command::Help;
+    RunOptions run;
+    std::string validateDir;  // empty: the packaged scenes
+};
+
+// The parsed line, or nullopt with `error` set to one line saying what is wrong.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+const char* UsageText();
+
+}  // namespace app

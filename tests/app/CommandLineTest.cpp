@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/AppSettings.h"
+#include "app/CommandLine.h"
+
+using app::CommandLine;
+using app::ParseCommandLine;
+
+TEST(CommandLine, RunOptions) {
+    std::string error;
+    auto line = ParseCommandLine({"run", "--headless", "--data-dir", "D", "--scene", "Boot", "--frames", "600",
+                                  "--frame-time", "0.02", "--settings", "s.json"},
+                                 error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->command, CommandLine::Command::Run);
+    EXPECT_TRUE(line->run.headless);
+    EXPECT_EQ(line->run.dataDir, "D");
+    EXPECT_EQ(line->run.scene, "Boot");
+    EXPECT_EQ(line->run.frames, 600);
+    EXPECT_DOUBLE_EQ(line->run.frameTime, 0.02);
+    EXPECT_EQ(line->run.settingsFile, "s.json");
+
+    line = ParseCommandLine({"run", "--seconds", "2.5"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_FALSE(line->run.headless);
+    EXPECT_DOUBLE_EQ(*line->run.seconds, 2.5);
+    EXPECT_DOUBLE_EQ(line->run.frameTime, 1.0 / 60.0);
+
+    line = ParseCommandLine({"validate", "scenes"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->command, CommandLine::Command::Validate);
+    EXPECT_EQ(line->validateDir, "scenes");
+}
+
+TEST(CommandLine, BadLinesGetOneLineErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"play"}, "unknown command: play (expected run or validate)"},
+        {{"run", "--fast"}, "unknown option: --fast"},
+        {{"run", "--frames"}, "--frames needs a number of frames"},
+        {{"run", "--frames", "-1"}, "--frames needs a whole number >= 0, got \"-1\""},
+        {{"run", "--frames", "12x"}, "--frames needs a whole number >= 0, got \"12x\""},
+        {{"run", "--seconds", "nan"}, "--seconds needs seconds >= 0, got \"nan\""},
+        {{"run", "--frame-time", "0"}, "--frame-time needs seconds in (0, 1], got \"0\""},
+        {{"run", "--frames", "1", "--seconds", "1"}, "give --frames or --seconds, not both"},
+        {{"run", "--data-dir", ""}, "--data-dir needs a non-empty folder"},
+        {{"validate", "a", "b"}, "validate takes at most one folder"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(AppSettings, ReadsKnownKeysAndNamesTheBadOne) {
+    const std::string path = ::testing::TempDir() + "/tillbrook-settings.json";
+    auto write = [&](const char* text) { std::ofstream(path) << text; };
+    app::AppSettings settings;
+    std::string error;
+    write(R"({ // comments are allowed
+        "dataDir": "/tmp/x", "window": {"width": 800, "height": 600} })");
+    ASSERT_TRUE(app::LoadAppSettings(path, settings, error)) << error;
+    EXPECT_EQ(settings.dataDir, "/tmp/x");
+    EXPECT_EQ(settings.windowWidth, 800);
+    EXPECT_EQ(settings.windowHeight, 600);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"dataDir": 3})", "dataDir: expected a non-empty folder name"},
+        {R"({"window": {"width": 10}})", "window.width: expected a whole number of pixels from 64 to 16384"},
+        {R"({"colour": "red"})", "colour: unknown key"},
+        {R"({"dataDir": )", "not valid JSON"},
+    };
+    for (const auto& [text, message] : bad) {
+        write(text);
+        EXPECT_FALSE(app::LoadAppSettings(path, settings, error));
+        EXPECT_EQ(error, path + ": " + message);
+    }
+}
