@@ -1,0 +1,338 @@
+// Heap allocations in a steady-state frame. Every global operator new and delete of this
+// executable is replaced by a counting one; a busy world (1,000 routines on the shared
+// waits, 1,000 scheduled calls, components with Update) is warmed up, then the allocations
+// of N frames are counted. A frame of the running game should allocate nothing.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/StaticVariables.h"
+#include "platform/core/World.h"
+
+// --- Counting allocator ------------------------------------------------------------------
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+std::atomic<uint64_t> gAllocatedBytes{0};
+std::atomic<uint64_t> gFrees{0};
+
+void* Allocate(std::size_t size, std::size_t alignment) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    if (size == 0) size = 1;  // every new returns a distinct pointer
+    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+
+void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
+    if (void* p = Allocate(size, alignment)) return p;
+    throw std::bad_alloc();
+}
+
+void Free(void* p) noexcept {
+    if (!p) return;
+    gFrees.fetch_add(1, std::memory_order_relaxed);
+    std::free(p);
+}
+
+constexpr std::size_t kDefault = alignof(std::max_align_t);
+std::size_t A(std::align_val_t a) {
+    return static_cast<std::size_t>(a);
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return AllocateOrThrow(n, kDefault);
+}
+void* operator new[](std::size_t n) {
+    return AllocateOrThrow(n, kDefault);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return AllocateOrThrow(n, A(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return AllocateOrThrow(n, A(a));
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n, kDefault);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n, kDefault);
+}
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(n, A(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(n, A(a));
+}
+
+void operator delete(void* p) noexcept {
+    Free(p);
+}
+void operator delete[](void* p) noexcept {
+    Free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    Free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    Free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    Free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    Free(p);
+}
+
+namespace {
+
+constexpr int kRoutines = 1000;
+constexpr int kScheduledCalls = 1000;
+constexpr int kUpdaters = 200;
+constexpr int kWarmUpFrames = 600;     // 10 s: past every wait and period below
+constexpr int kMeasuredFrames = 1200;  // 20 s: several rounds of the longest wait
+constexpr double kFrameTime = 1.0 / 60.0;
+constexpr double kTargetAllocationsPerFrame = 0;
+
+// What the world did, so a quiet frame cannot pass for an allocation-free one.
+struct Activity {
+    uint64_t updates = 0, resumes = 0, repeatingCalls = 0, oneShotCalls = 0;
+};
+Activity gActivity;
+
+class Updater : public platform::Component {
+    TB_CLASS(Updater, platform::Component)
+    void Update() override { ++gActivity.updates; }
+};
+void Updater::Reflect(platform::ClassBuilder<Updater>&) {}
+TB_REGISTER_CLASS(Updater)
+
+class Waiter : public platform::Component {
+    TB_CLASS(Waiter, platform::Component)
+};
+void Waiter::Reflect(platform::ClassBuilder<Waiter>&) {}
+TB_REGISTER_CLASS(Waiter)
+
+// Target of the scheduled calls: Tick repeats; Again runs once and schedules itself anew.
+class Caller : public platform::Component {
+    TB_CLASS(Caller, platform::Component)
+    float againDelay = 0;
+    void Tick() { ++gActivity.repeatingCalls; }
+    void Again() {
+        ++gActivity.oneShotCalls;
+        Invoke("Again", againDelay);
+    }
+};
+void Caller::Reflect(platform::ClassBuilder<Caller>& b) {
+    b.Method<&Caller::Tick>("Tick").Method<&Caller::Again>("Again");
+}
+TB_REGISTER_CLASS(Caller)
+
+template <class Wait>
+platform::Routine WaitLoop(const Wait& wait) {
+    for (;;) {
+        co_await wait;
+        ++gActivity.resumes;
+    }
+}
+
+// Every shared wait in turn, with a single frame between, as a routine of the game would.
+platform::Routine MixedLoop() {
+    for (;;) {
+        co_await StaticVariables::waitZeroThreeSecReal;
+        co_await platform::NextFrame{};
+        co_await StaticVariables::waitZeroFiveSec;
+        co_await StaticVariables::waitOneSecReal;
+        co_await StaticVariables::waitThreeSec;
+        ++gActivity.resumes;
+    }
+}
+
+platform::Routine MakeRoutine(int i) {
+    switch (i % 5) {
+        case 0:
+            return WaitLoop(StaticVariables::waitZeroFiveSec);
+        case 1:
+            return WaitLoop(StaticVariables::waitThreeSec);
+        case 2:
+            return WaitLoop(StaticVariables::waitOneSecReal);
+        case 3:
+            return WaitLoop(StaticVariables::waitZeroThreeSecReal);
+        default:
+            return MixedLoop();
+    }
+}
+
+// Zero repeats once a frame and 1/120 s twice a frame; one-shot delays of zero re-run every
+// frame too.
+constexpr float kPeriods[] = {0.0f, 1.0f / 120.0f, 0.1f, 0.5f, 2.0f};
+constexpr float kOneShotDelays[] = {0.0f, 0.05f, 0.25f, 1.0f};
+
+struct BusyScene {
+    platform::World world;
+
+    BusyScene() {
+        for (int i = 0; i < kRoutines; ++i) {
+            auto* w = world.CreateObject("Waiter")->AddComponent<Waiter>();
+            w->StartRoutine(MakeRoutine(i));
+        }
+        for (int i = 0; i < kScheduledCalls; ++i) {
+            auto* c = world.CreateObject("Caller")->AddComponent<Caller>();
+            const int k = i / 2;
+            if (i % 2 == 0) {
+                const float period = kPeriods[k % std::size(kPeriods)];
+                c->InvokeRepeating("Tick", 0.01f * static_cast<float>(k % 7), period);
+            } else {
+                c->againDelay = kOneShotDelays[k % std::size(kOneShotDelays)];
+                c->Invoke("Again", c->againDelay);
+            }
+        }
+        for (int i = 0; i < kUpdaters; ++i) world.CreateObject("Updater")->AddComponent<Updater>();
+    }
+};
+
+void BM_SteadyStateFrame(benchmark::State& state) {
+    BusyScene scene;
+    for (int i = 0; i < kWarmUpFrames; ++i) scene.world.Step(kFrameTime);
+    if (scene.world.Routines().RunningCount() != kRoutines ||
+        scene.world.Invokes().Count() != kScheduledCalls) {
+        state.SkipWithError("the scene lost routines or scheduled calls while warming up");
+        return;
+    }
+
+    const Activity activityBefore = gActivity;
+    const uint64_t allocationsBefore = gAllocations.load(std::memory_order_relaxed);
+    const uint64_t bytesBefore = gAllocatedBytes.load(std::memory_order_relaxed);
+    const uint64_t freesBefore = gFrees.load(std::memory_order_relaxed);
+    for (auto _ : state) scene.world.Step(kFrameTime);
+    const uint64_t allocations = gAllocations.load(std::memory_order_relaxed) - allocationsBefore;
+    const uint64_t bytes = gAllocatedBytes.load(std::memory_order_relaxed) - bytesBefore;
+    const uint64_t frees = gFrees.load(std::memory_order_relaxed) - freesBefore;
+
+    const double frames = static_cast<double>(state.iterations());
+    const Activity& a = gActivity;
+    const Activity& b = activityBefore;
+    if (a.updates == b.updates || a.resumes == b.resumes || a.repeatingCalls == b.repeatingCalls ||
+        a.oneShotCalls == b.oneShotCalls) {
+        state.SkipWithError("some part of the scene did no work during the measured frames");
+        return;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes) / frames;
+    state.counters["frees_per_frame"] = static_cast<double>(frees) / frames;
+    state.counters["resumes_per_frame"] = static_cast<double>(a.resumes - b.resumes) / frames;
+    state.counters["calls_per_frame"] =
+        static_cast<double>(a.repeatingCalls - b.repeatingCalls + a.oneShotCalls - b.oneShotCalls) /
+        frames;
+    state.counters["updates_per_frame"] = static_cast<double>(a.updates - b.updates) / frames;
+}
+BENCHMARK(BM_SteadyStateFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps, per benchmark, the counters of its median (with repetitions)
+// or of its single run, for the verdict.
+class VerdictReporter : public benchmark::ConsoleReporter {
+public:
+    VerdictReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        const Run* pick = nullptr;
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                failed_[r.run_name.function_name] = r.error_message;
+            else if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median"
+                                                     : !pick || pick->run_type == Run::RT_Iteration)
+                pick = &r;
+        }
+        if (pick) results_[pick->run_name.function_name] = pick->counters;
+    }
+    // The counters, or null when the benchmark did not run; `error` says why it failed.
+    const benchmark::UserCounters* Find(const std::string& name, std::string& error) const {
+        if (auto f = failed_.find(name); f != failed_.end()) error = f->second;
+        auto it = results_.find(name);
+        return it == results_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, benchmark::UserCounters> results_;
+    std::map<std::string, std::string> failed_;
+};
+
+// The replaced operators must be the ones in use, or every count below reads zero.
+bool CountingAllocatorInUse() {
+    const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    auto plain = std::make_unique<int>(1);
+    auto array = std::make_unique<int[]>(4);
+    struct alignas(64) Wide {
+        char bytes[64];
+    };
+    auto aligned = std::make_unique<Wide>();
+    benchmark::DoNotOptimize(plain.get());
+    benchmark::DoNotOptimize(array.get());
+    benchmark::DoNotOptimize(aligned.get());
+    return gAllocations.load(std::memory_order_relaxed) - before == 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!CountingAllocatorInUse()) {
+        std::printf("frame allocations: the counting operator new is not in use: FAIL\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    VerdictReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::string error;
+    const benchmark::UserCounters* c = reporter.Find("BM_SteadyStateFrame", error);
+    if (!error.empty()) {
+        std::printf("frame allocations: %s (target %.0f per frame): FAIL\n", error.c_str(),
+                    kTargetAllocationsPerFrame);
+        return 1;
+    }
+    if (!c) {
+        std::printf("frame allocations: not run (filtered out), no verdict\n");
+        return 0;
+    }
+    const double perFrame = c->at("allocs_per_frame").value;
+    const bool pass = perFrame <= kTargetAllocationsPerFrame;
+    std::printf(
+        "frame allocations: %.3f allocations per frame (%.0f bytes) over %d frames after %d of "
+        "warm-up (target %.0f): %s\n",
+        perFrame, c->at("bytes_per_frame").value, kMeasuredFrames, kWarmUpFrames,
+        kTargetAllocationsPerFrame, pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
+}

@@ -1,0 +1,137 @@
+// Routine resumes: 10,000 routines, one per scene object, each waiting one frame at a time.
+// One World::Step per iteration resumes all of them; the figure is the whole Step divided by
+// the resumes it did, so the frame's other (empty) phases are charged to the routines too.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRoutines = 10000;
+constexpr double kFrameTime = 1.0 / 60.0;
+constexpr double kTargetNs = 100;
+
+// Owns one routine and counts its resumes, so the run can prove every routine was resumed.
+class RoutineHost : public platform::Component {
+    TB_CLASS(RoutineHost, platform::Component)
+    uint64_t resumes = 0;
+};
+void RoutineHost::Reflect(platform::ClassBuilder<RoutineHost>&) {}
+TB_REGISTER_CLASS(RoutineHost)
+
+platform::Routine EveryFrame(RoutineHost& host) {
+    for (;;) {
+        co_await platform::NextFrame{};
+        ++host.resumes;
+    }
+}
+
+struct RoutineScene {
+    platform::World world;
+    std::vector<RoutineHost*> hosts;
+
+    explicit RoutineScene(int count) {
+        hosts.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            auto* host = world.CreateObject("Host")->AddComponent<RoutineHost>();
+            host->StartRoutine(EveryFrame(*host));
+            hosts.push_back(host);
+        }
+        world.Step(kFrameTime);
+    }
+
+    uint64_t TotalResumes() const {
+        uint64_t sum = 0;
+        for (const RoutineHost* h : hosts) sum += h->resumes;
+        return sum;
+    }
+};
+
+void BM_RoutineResumeNextFrame(benchmark::State& state) {
+    RoutineScene scene(kRoutines);
+    if (scene.world.Routines().RunningCount() != kRoutines) {
+        state.SkipWithError("not every routine is running");
+        return;
+    }
+    const uint64_t before = scene.TotalResumes();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) scene.world.Step(kFrameTime);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    const uint64_t resumes = scene.TotalResumes() - before;
+    const uint64_t expected = static_cast<uint64_t>(state.iterations()) * kRoutines;
+    if (resumes != expected) {
+        state.SkipWithError(
+            ("expected " + std::to_string(expected) + " resumes, saw " + std::to_string(resumes))
+                .c_str());
+        return;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(resumes));
+    state.counters["ns_per_resume"] = elapsed / static_cast<double>(resumes) * 1e9;
+}
+BENCHMARK(BM_RoutineResumeNextFrame)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual and keeps, per benchmark, the counters of its median (with repetitions)
+// or of its single run, for the verdict.
+class VerdictReporter : public benchmark::ConsoleReporter {
+public:
+    VerdictReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        const Run* pick = nullptr;
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                failed_[r.run_name.function_name] = r.error_message;
+            else if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "median"
+                                                     : !pick || pick->run_type == Run::RT_Iteration)
+                pick = &r;
+        }
+        if (pick) results_[pick->run_name.function_name] = pick->counters;
+    }
+    // The counters, or null when the benchmark did not run; `error` says why it failed.
+    const benchmark::UserCounters* Find(const std::string& name, std::string& error) const {
+        if (auto f = failed_.find(name); f != failed_.end()) error = f->second;
+        auto it = results_.find(name);
+        return it == results_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, benchmark::UserCounters> results_;
+    std::map<std::string, std::string> failed_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    VerdictReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::string error;
+    const benchmark::UserCounters* c = reporter.Find("BM_RoutineResumeNextFrame", error);
+    if (!error.empty()) {
+        std::printf("routine resume: %s (target <= %.0f ns): FAIL\n", error.c_str(), kTargetNs);
+        return 1;
+    }
+    if (!c) {
+        std::printf("routine resume: not run (filtered out), no verdict\n");
+        return 0;
+    }
+    const double ns = c->at("ns_per_resume").value;
+    const bool pass = ns <= kTargetNs;
+    std::printf("routine resume: %.1f ns per resume over %d routines (target <= %.0f ns): %s\n", ns,
+                kRoutines, kTargetNs, pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
+}
