@@ -27,7 +27,7 @@ test-asan: bootstrap
 bench: bootstrap
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
-	@for b in build-release/bin/bench_*; do echo "== $$b"; $$b; done
+	@st=0; for b in build-release/bin/bench_*; do echo "== $$b"; $$b || st=1; done; exit $$st
 
 validate: build
 	build/bin/tillbrook validate
