@@ -1,0 +1,90 @@
+#pragma once
+// The process-wide asset store: each asset is loaded once by (kind, package, path) and shared
+// by everyone who asks, for the life of the process (or until ReleaseUnused finds nobody else
+// holding it). One loader per kind turns a file into an asset.
+//
+// Paths are relative to the kind's folder inside the package (assets/ unless the loader was
+// registered with another) and must stay inside it: absolute paths, empty paths and ".."
+// components are refused. Files over kMaxFileBytes are refused before their loader runs.
+// Thread-safe; a loader may load other assets (templates load the assets they refer to).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "platform/core/Asset.h"
+
+namespace platform {
+
+// Where a kind's files live: `folder` below the package root, `extension` appended to the
+// path the caller names (templates: "scenes/templates" and ".json").
+struct AssetLocation {
+    std::string folder = "assets";
+    std::string extension;
+};
+
+class AssetDatabase {
+public:
+    static constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+    // Turns the file at `file` (absolute) into an asset; null with a one-line reason in `error`.
+    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file,
+                                                        std::string& error)>;
+
+    // The one database of the process. Knows the engine's kinds from the start: "AudioClip"
+    // (WAV files below assets/) and "Template" (scenes/templates/<name>.json).
+    static AssetDatabase& Instance();
+
+    // Sets (or replaces) the loader of a kind. Call at start-up, before loads of that kind.
+    void RegisterLoader(std::string kind, Loader loader, AssetLocation location = {});
+    bool HasLoader(std::string_view kind) const;
+
+    // The asset of that kind at `path` in the package (default: PackageRoot()). Cached after
+    // the first success; a failure is not cached. Null with a one-line reason in `error` (the
+    // path itself is not repeated) when the kind has no loader, the path is unsafe, the file
+    // is missing or too large, or the loader fails. Costs a map look-up once loaded; the
+    // first call reads the file.
+    std::shared_ptr<Asset> Load(std::string_view kind, std::string_view path, std::string& error);
+    std::shared_ptr<Asset> Load(const std::filesystem::path& packageRoot, std::string_view kind,
+                                std::string_view path, std::string& error);
+    template <class T>
+    std::shared_ptr<T> Load(std::string_view path, std::string& error) {
+        return std::dynamic_pointer_cast<T>(Load(T::StaticKind, path, error));
+    }
+
+    // The file a (kind, path) names, or empty with the reason when the kind is unknown or the
+    // path unsafe. Touches no file.
+    std::filesystem::path Resolve(const std::filesystem::path& packageRoot, std::string_view kind,
+                                  std::string_view path, std::string& error) const;
+
+    // Drops every cached asset that nobody outside the database holds; returns how many.
+    size_t ReleaseUnused();
+    // Assets cached now.
+    size_t LoadedCount() const;
+
+private:
+    AssetDatabase();
+
+    struct Registration {
+        Loader loader;
+        AssetLocation location;
+    };
+    // (kind, absolute file)
+    using Key = std::tuple<std::string, std::string>;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, Registration, std::less<>> loaders_;
+    std::map<Key, std::shared_ptr<Asset>> assets_;
+};
+
+// True when `path` is a relative path with no empty, "." or ".." component and no backslash:
+// one that cannot leave the folder it is resolved in. Sets `error` when not.
+bool IsSafeRelativePath(std::string_view path, std::string& error);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The scenes of a package folder: the SceneSource the game runs on. Scene N is
+// <package>/scenes/N.json (see scenes/README.md for the format), the build order comes from
+// scenes/build_order.json. Each Build reads and checks the scene's files anew; templates and
+// assets come from the AssetDatabase and are read once per process.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace platform {
+
+class SceneLibrary final : public SceneSource {
+public:
+    // Reads the build order (a missing or bad one gives an empty order, reported by
+    // ValidateAll). Cheap: reads one small file.
+    explicit SceneLibrary(std::filesystem::path packageRoot);
+
+    // Checks the scene with everything it includes and uses, then creates it. Creates nothing
+    // and appends one line per error when anything is wrong. Called inside World's build scope.
+    bool Build(World& world, std::string_view sceneName, std::vector<std::string>& errors) override;
+    // Scene names by build index.
+    std::span<const std::string> BuildOrder() const override { return order_; }
+
+    // Checks one scene without creating anything; true when it has no error.
+    bool Validate(std::string_view sceneName, std::vector<std::string>& errors) const;
+    // Checks the build order, every scene file (scenes/*.json) and every template
+    // (scenes/templates/*.json) without creating anything; appends every error, each line
+    // once. True when there is none. Costs a read and check of every file.
+    bool ValidateAll(std::vector<std::string>& errors) const;
+
+    // The package folder it reads.
+    const std::filesystem::path& PackageRoot() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+    std::vector<std::string> order_;
+    std::vector<std::string> orderErrors_;
+};
+
+}  // namespace platform
