@@ -1,1 +1,25 @@
-int main() { return 0; }
+// tillbrook: the game's executable.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto line = app::ParseCommandLine(args, error);
+    if (!line) {
+        std::fprintf(stderr, "tillbrook: %s (see tillbrook --help)\n", error.c_str());
+        return 2;
+    }
+    switch (line->command) {
+        case app::CommandLine::Command::Help: std::fputs(app::UsageText(), stdout); return 0;
+        case app::CommandLine::Command::Validate: return app::ValidateScenes(line->validateDir, std::cout);
+        case app::CommandLine::Command::Run: return app::RunGame(line->run);
+    }
+    return 2;
+}

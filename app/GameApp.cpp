@@ -1,0 +1,94 @@
+#include "app/GameApp.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "app/AppSettings.h"
+#include "platform/core/Paths.h"
+#include "platform/core/World.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+#include "platform/scene/SceneLibrary.h"
+
+namespace app {
+
+namespace {
+std::atomic<bool> gInterrupted{false};
+void OnInterrupt(int) { gInterrupted = true; }
+}  // namespace
+
+int RunGame(const RunOptions& options) {
+    AppSettings settings;
+    std::string error;
+    if (!options.settingsFile.empty() && !LoadAppSettings(options.settingsFile, settings, error)) {
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+        return 2;
+    }
+    std::filesystem::path dataDir = platform::DataFolder();
+    if (!options.dataDir.empty()) dataDir = options.dataDir;
+    else if (!settings.dataDir.empty()) dataDir = settings.dataDir;
+    platform::SetDataFolder(dataDir);
+    platform::InstallPreferences(std::make_unique<platform::SqlitePreferenceStore>(dataDir));
+
+    if (!options.headless)
+        std::fprintf(stderr, "tillbrook: the window front end is not built yet; running headless in real time\n");
+
+    platform::SceneLibrary scenes(platform::PackageRoot());
+    platform::World world;
+    world.SetSceneSource(&scenes);
+    std::string first = options.scene;
+    if (first.empty()) {
+        auto order = scenes.BuildOrder();
+        if (order.empty()) {
+            std::fprintf(stderr, "tillbrook: the scene build order is empty or unreadable\n");
+            return 1;
+        }
+        first = order[0];
+    }
+    if (!world.LoadSceneNow(first)) return world.ExitCode();
+
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    // Headless runs step a fixed frame time as fast as they can; a paced run keeps to the
+    // wall clock so the game moves at its real speed.
+    const long long frameLimit = options.frames ? *options.frames
+                                 : options.seconds
+                                     ? static_cast<long long>(*options.seconds / options.frameTime + 0.5)
+                                     : -1;
+    auto next = std::chrono::steady_clock::now();
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.frameTime));
+    for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
+        if (gInterrupted) world.Quit(0);
+        if (world.QuitRequested()) break;
+        world.Step(options.frameTime);
+        if (!options.headless) {
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return world.QuitRequested() ? world.ExitCode() : 0;
+}
+
+int ValidateScenes(const std::string& folder, std::ostream& out) {
+    std::filesystem::path root = folder.empty() ? platform::PackageRoot() : std::filesystem::path(folder);
+    // Accept the scenes folder itself as well as the package folder holding it.
+    if (!std::filesystem::is_directory(root / "scenes") && root.filename() == "scenes") root = root.parent_path();
+    platform::SceneLibrary scenes(root);
+    std::vector<std::string> errors;
+    const bool ok = scenes.ValidateAll(errors);
+    for (const std::string& e : errors) out << e << '\n';
+    if (ok && errors.empty()) {
+        out << "scene data is valid\n";
+        return 0;
+    }
+    out << errors.size() << (errors.size() == 1 ? " error\n" : " errors\n");
+    return 1;
+}
+
+}  // namespace app
