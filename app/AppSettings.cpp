@@ -16,13 +16,17 @@ bool ReadWindow(const nlohmann::json& window, AppSettings& settings, std::string
         return false;
     }
     for (const auto& [key, value] : window.items()) {
-        int* target = key == "width" ? &settings.windowWidth : key == "height" ? &settings.windowHeight : nullptr;
+        int* target = key == "width"    ? &settings.windowWidth
+                      : key == "height" ? &settings.windowHeight
+                                        : nullptr;
         if (!target) {
             error = where + "window." + key + ": unknown key";
             return false;
         }
-        if (!value.is_number_integer() || value.get<long long>() < 64 || value.get<long long>() > 16384) {
-            error = where + "window." + key + ": expected a whole number of pixels from 64 to 16384";
+        if (!value.is_number_integer() || value.get<long long>() < 64 ||
+            value.get<long long>() > 16384) {
+            error =
+                where + "window." + key + ": expected a whole number of pixels from 64 to 16384";
             return false;
         }
         *target = value.get<int>();
@@ -43,7 +47,8 @@ bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string
         error = path + ": larger than 1 MiB";
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
+    nlohmann::json doc =
+        nlohmann::json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
     std::string where = path + ": ";
     if (doc.is_discarded()) {
         error = where + "not valid JSON";

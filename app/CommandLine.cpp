@@ -23,12 +23,14 @@ bool ParseNumber(const std::string& text, double& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | --seconds S]\n"
+    return "usage: tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | "
+           "--seconds S]\n"
            "                     [--frame-time S] [--settings FILE]\n"
            "       tillbrook validate [DIR]\n";
 }
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
     CommandLine line;
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") return line;
     if (args[0] == "validate") {
@@ -90,12 +92,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!v) return std::nullopt;
             const bool frameTime = option == "--frame-time";
             if (!ParseNumber(*v, s) || s < 0 || (frameTime && (s <= 0 || s > 1))) {
-                error = option + (frameTime ? " needs seconds in (0, 1], got \"" : " needs seconds >= 0, got \"") +
+                error = option +
+                        (frameTime ? " needs seconds in (0, 1], got \""
+                                   : " needs seconds >= 0, got \"") +
                         *v + "\"";
                 return std::nullopt;
             }
-            if (frameTime) run.frameTime = s;
-            else run.seconds = s;
+            if (frameTime)
+                run.frameTime = s;
+            else
+                run.seconds = s;
         } else if (option == "--settings") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;

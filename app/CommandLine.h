@@ -28,7 +28,8 @@ struct CommandLine {
 };
 
 // The parsed line, or nullopt with `error` set to one line saying what is wrong.
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
 
 const char* UsageText();
 

@@ -19,7 +19,9 @@ namespace app {
 
 namespace {
 std::atomic<bool> gInterrupted{false};
-void OnInterrupt(int) { gInterrupted = true; }
+void OnInterrupt(int) {
+    gInterrupted = true;
+}
 }  // namespace
 
 int RunGame(const RunOptions& options) {
@@ -30,13 +32,17 @@ int RunGame(const RunOptions& options) {
         return 2;
     }
     std::filesystem::path dataDir = platform::DataFolder();
-    if (!options.dataDir.empty()) dataDir = options.dataDir;
-    else if (!settings.dataDir.empty()) dataDir = settings.dataDir;
+    if (!options.dataDir.empty())
+        dataDir = options.dataDir;
+    else if (!settings.dataDir.empty())
+        dataDir = settings.dataDir;
     platform::SetDataFolder(dataDir);
     platform::InstallPreferences(std::make_unique<platform::SqlitePreferenceStore>(dataDir));
 
     if (!options.headless)
-        std::fprintf(stderr, "tillbrook: the window front end is not built yet; running headless in real time\n");
+        std::fprintf(
+            stderr,
+            "tillbrook: the window front end is not built yet; running headless in real time\n");
 
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
@@ -56,10 +62,10 @@ int RunGame(const RunOptions& options) {
     std::signal(SIGTERM, OnInterrupt);
     // Headless runs step a fixed frame time as fast as they can; a paced run keeps to the
     // wall clock so the game moves at its real speed.
-    const long long frameLimit = options.frames ? *options.frames
-                                 : options.seconds
-                                     ? static_cast<long long>(*options.seconds / options.frameTime + 0.5)
-                                     : -1;
+    const long long frameLimit =
+        options.frames    ? *options.frames
+        : options.seconds ? static_cast<long long>(*options.seconds / options.frameTime + 0.5)
+                          : -1;
     auto next = std::chrono::steady_clock::now();
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(options.frameTime));
@@ -76,9 +82,11 @@ int RunGame(const RunOptions& options) {
 }
 
 int ValidateScenes(const std::string& folder, std::ostream& out) {
-    std::filesystem::path root = folder.empty() ? platform::PackageRoot() : std::filesystem::path(folder);
+    std::filesystem::path root =
+        folder.empty() ? platform::PackageRoot() : std::filesystem::path(folder);
     // Accept the scenes folder itself as well as the package folder holding it.
-    if (!std::filesystem::is_directory(root / "scenes") && root.filename() == "scenes") root = root.parent_path();
+    if (!std::filesystem::is_directory(root / "scenes") && root.filename() == "scenes")
+        root = root.parent_path();
     platform::SceneLibrary scenes(root);
     std::vector<std::string> errors;
     const bool ok = scenes.ValidateAll(errors);

@@ -17,9 +17,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     switch (line->command) {
-        case app::CommandLine::Command::Help: std::fputs(app::UsageText(), stdout); return 0;
-        case app::CommandLine::Command::Validate: return app::ValidateScenes(line->validateDir, std::cout);
-        case app::CommandLine::Command::Run: return app::RunGame(line->run);
+        case app::CommandLine::Command::Help:
+            std::fputs(app::UsageText(), stdout);
+            return 0;
+        case app::CommandLine::Command::Validate:
+            return app::ValidateScenes(line->validateDir, std::cout);
+        case app::CommandLine::Command::Run:
+            return app::RunGame(line->run);
     }
     return 2;
 }

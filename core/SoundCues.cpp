@@ -10,7 +10,11 @@ constexpr platform::EnumValue kAudioNames[] = {
 };
 }  // namespace
 
-std::span<const platform::EnumValue> EnumNames(Music) { return kMusicNames; }
-std::span<const platform::EnumValue> EnumNames(Audio) { return kAudioNames; }
+std::span<const platform::EnumValue> EnumNames(Music) {
+    return kMusicNames;
+}
+std::span<const platform::EnumValue> EnumNames(Audio) {
+    return kAudioNames;
+}
 
 }  // namespace Halvo::Tillbrook::Core

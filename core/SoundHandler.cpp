@@ -52,18 +52,28 @@ void SoundHandler::PlayMusic(Music music) {
     source->Play();
 }
 
-void SoundHandler::PlayMusic(int music) { PlayMusic(static_cast<Music>(music)); }
+void SoundHandler::PlayMusic(int music) {
+    PlayMusic(static_cast<Music>(music));
+}
 
 const std::shared_ptr<platform::AudioClip>* SoundHandler::CueClip(Audio cue) const {
     switch (cue) {
-        case Audio::Button: return &ButtonClick;
-        case Audio::Coin: return &Coin;
-        case Audio::Batch: return &Batch;
-        case Audio::Milk: return &Milk;
-        case Audio::Axe: return &Axe;
-        case Audio::SkinChange: return &SkinChange;
-        case Audio::Checkpoint: return &Checkpoint;
-        case Audio::ReachPoint: return &ReachPoint;
+        case Audio::Button:
+            return &ButtonClick;
+        case Audio::Coin:
+            return &Coin;
+        case Audio::Batch:
+            return &Batch;
+        case Audio::Milk:
+            return &Milk;
+        case Audio::Axe:
+            return &Axe;
+        case Audio::SkinChange:
+            return &SkinChange;
+        case Audio::Checkpoint:
+            return &Checkpoint;
+        case Audio::ReachPoint:
+            return &ReachPoint;
     }
     return nullptr;
 }
@@ -77,7 +87,9 @@ void SoundHandler::PlayAudio(Audio cue, bool loop) {
     source->Play();
 }
 
-void SoundHandler::PlayAudio(int cue) { PlayAudio(static_cast<Audio>(cue), false); }
+void SoundHandler::PlayAudio(int cue) {
+    PlayAudio(static_cast<Audio>(cue), false);
+}
 
 void SoundHandler::PlayVoiceOver(const std::shared_ptr<platform::AudioClip>& clip) {
     platform::AudioSource* source = VoiceOverSource.Get();

@@ -9,12 +9,20 @@ using platform::Preferences;
 
 namespace {
 // Indexed keys append the index in plain decimal: "PlayerUnlocked12".
-std::string IndexedKey(const char* prefix, int index) { return prefix + std::to_string(index); }
+std::string IndexedKey(const char* prefix, int index) {
+    return prefix + std::to_string(index);
+}
 }  // namespace
 
-int StaticVariables::TotalCoins() { return Preferences().GetInt(PrefsConstants::Coins, 0); }
-void StaticVariables::TotalCoins(int value) { Preferences().SetInt(PrefsConstants::Coins, value); }
-int StaticVariables::CurrentLevel() { return Preferences().GetInt(PrefsConstants::SelectedLevel, 0); }
+int StaticVariables::TotalCoins() {
+    return Preferences().GetInt(PrefsConstants::Coins, 0);
+}
+void StaticVariables::TotalCoins(int value) {
+    Preferences().SetInt(PrefsConstants::Coins, value);
+}
+int StaticVariables::CurrentLevel() {
+    return Preferences().GetInt(PrefsConstants::SelectedLevel, 0);
+}
 void StaticVariables::CurrentLevel(int value) {
     Preferences().SetInt(PrefsConstants::SelectedLevel, value);
 }
@@ -24,24 +32,42 @@ int StaticVariables::UnlockedLevels() {
 void StaticVariables::UnlockedLevels(int value) {
     Preferences().SetInt(PrefsConstants::UnlockedLevels, value);
 }
-int StaticVariables::Quality() { return Preferences().GetInt(PrefsConstants::Quality, 1); }
-void StaticVariables::Quality(int value) { Preferences().SetInt(PrefsConstants::Quality, value); }
-int StaticVariables::Control() { return Preferences().GetInt(PrefsConstants::Control, 0); }
-void StaticVariables::Control(int value) { Preferences().SetInt(PrefsConstants::Control, value); }
+int StaticVariables::Quality() {
+    return Preferences().GetInt(PrefsConstants::Quality, 1);
+}
+void StaticVariables::Quality(int value) {
+    Preferences().SetInt(PrefsConstants::Quality, value);
+}
+int StaticVariables::Control() {
+    return Preferences().GetInt(PrefsConstants::Control, 0);
+}
+void StaticVariables::Control(int value) {
+    Preferences().SetInt(PrefsConstants::Control, value);
+}
 int StaticVariables::CurrentPlayer() {
     return Preferences().GetInt(PrefsConstants::CurrentPlayer, 0);
 }
 void StaticVariables::CurrentPlayer(int value) {
     Preferences().SetInt(PrefsConstants::CurrentPlayer, value);
 }
-int StaticVariables::PlayerType() { return Preferences().GetInt(PrefsConstants::PlayerType, 0); }
+int StaticVariables::PlayerType() {
+    return Preferences().GetInt(PrefsConstants::PlayerType, 0);
+}
 void StaticVariables::PlayerType(int value) {
     Preferences().SetInt(PrefsConstants::PlayerType, value);
 }
-float StaticVariables::Music() { return Preferences().GetFloat(PrefsConstants::Music, 0.4f); }
-void StaticVariables::Music(float value) { Preferences().SetFloat(PrefsConstants::Music, value); }
-float StaticVariables::Sound() { return Preferences().GetFloat(PrefsConstants::Sound, 1.0f); }
-void StaticVariables::Sound(float value) { Preferences().SetFloat(PrefsConstants::Sound, value); }
+float StaticVariables::Music() {
+    return Preferences().GetFloat(PrefsConstants::Music, 0.4f);
+}
+void StaticVariables::Music(float value) {
+    Preferences().SetFloat(PrefsConstants::Music, value);
+}
+float StaticVariables::Sound() {
+    return Preferences().GetFloat(PrefsConstants::Sound, 1.0f);
+}
+void StaticVariables::Sound(float value) {
+    Preferences().SetFloat(PrefsConstants::Sound, value);
+}
 float StaticVariables::Sensitivity() {
     return Preferences().GetFloat(PrefsConstants::Sensitivity, 1.0f);
 }
@@ -49,7 +75,9 @@ void StaticVariables::Sensitivity(float value) {
     Preferences().SetFloat(PrefsConstants::Sensitivity, value);
 }
 
-bool StaticVariables::IsFirstTime() { return Preferences().GetInt(PrefsConstants::FirstTime, 0) == 0; }
+bool StaticVariables::IsFirstTime() {
+    return Preferences().GetInt(PrefsConstants::FirstTime, 0) == 0;
+}
 void StaticVariables::IsFirstTime(bool value) {
     Preferences().SetInt(PrefsConstants::FirstTime, value ? 0 : 1);
 }

@@ -11,7 +11,9 @@ std::unique_ptr<AudioBackend>& Slot() {
 }
 }  // namespace
 
-AudioBackend& AudioDevice() { return *Slot(); }
+AudioBackend& AudioDevice() {
+    return *Slot();
+}
 
 void InstallAudioBackend(std::unique_ptr<AudioBackend> backend) {
     Slot() = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();

@@ -44,8 +44,12 @@ void AudioSource::OnEnable() {
     if (playOnAwake) playback_.Play();
 }
 
-void AudioSource::OnDisable() { playback_.Stop(); }
+void AudioSource::OnDisable() {
+    playback_.Stop();
+}
 
-void AudioSource::Update() { playback_.Advance(Time::UnscaledDeltaTime()); }
+void AudioSource::Update() {
+    playback_.Advance(Time::UnscaledDeltaTime());
+}
 
 }  // namespace platform

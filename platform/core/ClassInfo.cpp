@@ -24,7 +24,8 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view methodName) const {
     return nullptr;
 }
 
-void ClassInfo::FindMethods(std::string_view methodName, std::vector<const MethodInfo*>& out) const {
+void ClassInfo::FindMethods(std::string_view methodName,
+                            std::vector<const MethodInfo*>& out) const {
     for (const ClassInfo* c = this; c; c = c->base)
         for (const auto& m : c->methods)
             if (m.name == methodName) out.push_back(&m);
@@ -54,6 +55,8 @@ const ClassInfo* ClassRegistry::Find(std::string_view name) {
     return nullptr;
 }
 
-std::span<const ClassInfo* const> ClassRegistry::All() { return Classes(); }
+std::span<const ClassInfo* const> ClassRegistry::All() {
+    return Classes();
+}
 
 }  // namespace platform

@@ -27,7 +27,7 @@ enum class FieldKind {
     Float,
     Bool,
     String,
-    Enum,          // int-based enumeration; scene data gives the int or the value's name
+    Enum,  // int-based enumeration; scene data gives the int or the value's name
     Vector2,
     Vector3,
     Quaternion,    // scene data gives Euler degrees [x, y, z]
@@ -48,21 +48,21 @@ struct EnumValue {
 // How a C++ type is stored and what scene data may put into it. One static instance per type.
 struct FieldType {
     FieldKind kind;
-    std::string typeName;                    // for error messages: "int", "list of GameplayEvent", ...
-    const FieldType* element = nullptr;      // List
+    std::string typeName;                // for error messages: "int", "list of GameplayEvent", ...
+    const FieldType* element = nullptr;  // List
     // Record and ComponentRef resolve their class lazily, so classes may refer to each other.
-    const RecordInfo* (*record)() = nullptr;            // Record
-    const ClassInfo* (*componentClass)() = nullptr;     // ComponentRef: the required class
-    const char* assetKind = nullptr;         // AssetRef: the required Asset::Kind()
-    std::span<const EnumValue> enumValues;   // Enum: names accepted besides ints
+    const RecordInfo* (*record)() = nullptr;         // Record
+    const ClassInfo* (*componentClass)() = nullptr;  // ComponentRef: the required class
+    const char* assetKind = nullptr;                 // AssetRef: the required Asset::Kind()
+    std::span<const EnumValue> enumValues;           // Enum: names accepted besides ints
 
     // Storage operations, set for the kinds that need them.
-    void (*setInt)(void* dst, int value) = nullptr;                        // Enum
-    void (*setObject)(void* dst, class Object* target) = nullptr;          // ObjectRef, ComponentRef
-    void (*setAsset)(void* dst, std::shared_ptr<Asset> asset) = nullptr;   // AssetRef
-    size_t (*listSize)(const void* list) = nullptr;                        // List
-    void (*listResize)(void* list, size_t n) = nullptr;                    // List
-    void* (*listAt)(void* list, size_t i) = nullptr;                       // List
+    void (*setInt)(void* dst, int value) = nullptr;                       // Enum
+    void (*setObject)(void* dst, class Object* target) = nullptr;         // ObjectRef, ComponentRef
+    void (*setAsset)(void* dst, std::shared_ptr<Asset> asset) = nullptr;  // AssetRef
+    size_t (*listSize)(const void* list) = nullptr;                       // List
+    void (*listResize)(void* list, size_t n) = nullptr;                   // List
+    void* (*listAt)(void* list, size_t i) = nullptr;                      // List
 };
 
 enum class FieldFlag { None, Required };
@@ -81,8 +81,8 @@ struct RecordInfo {
 };
 
 // The constant argument of a bound call: nothing, int, float, bool, text, object or asset.
-using CallArg =
-    std::variant<std::monostate, int, float, bool, std::string, Handle<Object>, std::shared_ptr<Asset>>;
+using CallArg = std::variant<std::monostate, int, float, bool, std::string, Handle<Object>,
+                             std::shared_ptr<Asset>>;
 
 struct MethodInfo {
     std::string name;

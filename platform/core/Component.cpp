@@ -8,8 +8,12 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-World& Component::GetWorld() const { return owner_->GetWorld(); }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
+World& Component::GetWorld() const {
+    return owner_->GetWorld();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owner_->ActiveInHierarchy()) {
@@ -21,8 +25,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return world.Routines().Start(*this, std::move(routine), world.Clock().frameCount);
 }
 
-void Component::StopRoutine(RoutineHandle routine) { GetWorld().Routines().Stop(routine); }
-void Component::StopAllRoutines() { GetWorld().Routines().StopAll(*this); }
+void Component::StopRoutine(RoutineHandle routine) {
+    GetWorld().Routines().Stop(routine);
+}
+void Component::StopAllRoutines() {
+    GetWorld().Routines().StopAll(*this);
+}
 bool Component::IsRoutineRunning(RoutineHandle routine) const {
     return GetWorld().Routines().IsRunning(routine);
 }
@@ -48,7 +56,9 @@ void Component::InvokeRepeating(std::string_view method, float delay, float peri
                                       period < 0 ? 0 : period);
 }
 
-void Component::CancelInvoke() { GetWorld().Invokes().Cancel(*this, nullptr); }
+void Component::CancelInvoke() {
+    GetWorld().Invokes().Cancel(*this, nullptr);
+}
 
 void Component::CancelInvoke(std::string_view method) {
     if (const MethodInfo* m = Class().FindMethod(method)) GetWorld().Invokes().Cancel(*this, m);
@@ -59,6 +69,8 @@ bool Component::IsInvoking(std::string_view method) const {
     return m && GetWorld().Invokes().IsScheduled(*this, m);
 }
 
-bool Component::IsInvoking() const { return GetWorld().Invokes().IsScheduled(*this, nullptr); }
+bool Component::IsInvoking() const {
+    return GetWorld().Invokes().IsScheduled(*this, nullptr);
+}
 
 }  // namespace platform

@@ -20,8 +20,7 @@ public:
         }
     }
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    requires std::is_base_of_v<T, U> Handle(const Handle<U>& other) : Handle(other.Get()) {}
 
     // The target, or null when it has been destroyed or the handle is empty.
     T* Get() const {

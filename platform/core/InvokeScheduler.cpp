@@ -41,9 +41,12 @@ void InvokeScheduler::RunDue(double now) {
                 break;
             }
             const MethodInfo* method = entries_[i].method;
-            if (entries_[i].period < 0) entries_[i].cancelled = true;
-            else if (entries_[i].period > 0) entries_[i].due += entries_[i].period;
-            else entries_[i].due = now + 2 * kEpsilon;  // a zero period repeats once a frame
+            if (entries_[i].period < 0)
+                entries_[i].cancelled = true;
+            else if (entries_[i].period > 0)
+                entries_[i].due += entries_[i].period;
+            else
+                entries_[i].due = now + 2 * kEpsilon;  // a zero period repeats once a frame
             method->invoke(*target, {});
         }
     }

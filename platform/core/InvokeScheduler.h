@@ -14,7 +14,8 @@ class InvokeScheduler {
 public:
     // period < 0: once. The call is due at `now + delay`, and runs at the first
     // scheduled-call phase that has reached it and began after this call.
-    void Schedule(Component& target, const MethodInfo& method, double now, float delay, float period);
+    void Schedule(Component& target, const MethodInfo& method, double now, float delay,
+                  float period);
     void Cancel(const Component& target, const MethodInfo* method);  // null: every method
     bool IsScheduled(const Component& target, const MethodInfo* method) const;
     // The scheduled-call phase of a frame.
@@ -28,7 +29,7 @@ private:
         double due;
         float period;
         bool cancelled;
-        bool inPhase;    // scheduled during the phase itself: waits for the next frame
+        bool inPhase;  // scheduled during the phase itself: waits for the next frame
     };
     std::vector<Entry> entries_;
     bool running_ = false;

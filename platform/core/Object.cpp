@@ -12,7 +12,9 @@ std::vector<uint32_t>& ObjectRegistry::FreeSlots() {
     return free;
 }
 
-std::size_t ObjectRegistry::LiveCount() { return Table().size() - FreeSlots().size(); }
+std::size_t ObjectRegistry::LiveCount() {
+    return Table().size() - FreeSlots().size();
+}
 
 Object::Object() {
     auto& table = ObjectRegistry::Table();

@@ -16,7 +16,8 @@ std::filesystem::path& DataOverride() {
 }
 bool HoldsPackage(const std::filesystem::path& p) {
     std::error_code ec;
-    return std::filesystem::is_directory(p / "scenes", ec) && std::filesystem::is_directory(p / "assets", ec);
+    return std::filesystem::is_directory(p / "scenes", ec) &&
+           std::filesystem::is_directory(p / "assets", ec);
 }
 }  // namespace
 
@@ -34,7 +35,9 @@ std::filesystem::path PackageRoot() {
     return std::filesystem::current_path(ec);
 }
 
-void SetPackageRoot(std::filesystem::path root) { PackageOverride() = std::move(root); }
+void SetPackageRoot(std::filesystem::path root) {
+    PackageOverride() = std::move(root);
+}
 
 std::filesystem::path DataFolder() {
     if (!DataOverride().empty()) return DataOverride();
@@ -45,6 +48,8 @@ std::filesystem::path DataFolder() {
     return std::filesystem::path(".tillbrook");
 }
 
-void SetDataFolder(std::filesystem::path folder) { DataOverride() = std::move(folder); }
+void SetDataFolder(std::filesystem::path folder) {
+    DataOverride() = std::move(folder);
+}
 
 }  // namespace platform

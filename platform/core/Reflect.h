@@ -7,7 +7,8 @@
 //
 //     void SoundHandler::Reflect(platform::ClassBuilder<SoundHandler>& b) {
 //         b.Field<&SoundHandler::MainMusic>("MainMusic")
-//          .Method<static_cast<void (SoundHandler::*)(int)>(&SoundHandler::PlayMusic)>("PlayMusic");
+//          .Method<static_cast<void
+//          (SoundHandler::*)(int)>(&SoundHandler::PlayMusic)>("PlayMusic");
 //     }
 //     TB_REGISTER_CLASS(SoundHandler)
 //
@@ -66,7 +67,10 @@ struct SharedTraits<std::shared_ptr<T>> : std::true_type {
 };
 
 template <class T>
-concept Record = requires(RecordBuilder<T>& b) { T::Reflect(b); } && !std::is_base_of_v<Object, T>;
+concept Record = requires(RecordBuilder<T>& b) {
+    T::Reflect(b);
+}
+&&!std::is_base_of_v<Object, T>;
 
 template <class E>
 concept NamedEnum = requires(E e) {
@@ -105,11 +109,14 @@ FieldType MakeFieldType() {
         if constexpr (std::is_same_v<U, SceneObject>) {
             t.kind = FieldKind::ObjectRef;
         } else {
-            static_assert(std::is_base_of_v<Component, U>, "handles in fields point at objects or components");
+            static_assert(std::is_base_of_v<Component, U>,
+                          "handles in fields point at objects or components");
             t.kind = FieldKind::ComponentRef;
             t.componentClass = [] { return &ClassInfoOf<U>(); };
         }
-        t.setObject = [](void* dst, Object* o) { *static_cast<T*>(dst) = Handle<U>(dynamic_cast<U*>(o)); };
+        t.setObject = [](void* dst, Object* o) {
+            *static_cast<T*>(dst) = Handle<U>(dynamic_cast<U*>(o));
+        };
     } else if constexpr (SharedTraits<T>::value) {
         using U = typename SharedTraits<T>::Target;
         static_assert(std::is_base_of_v<Asset, U>, "shared pointers in fields point at assets");
@@ -139,19 +146,30 @@ FieldType MakeFieldType() {
 
 template <class T>
 std::string TypeNameOf() {
-    if constexpr (std::is_same_v<T, int>) return "int";
-    else if constexpr (std::is_same_v<T, float>) return "float";
-    else if constexpr (std::is_same_v<T, bool>) return "bool";
-    else if constexpr (std::is_same_v<T, std::string>) return "text";
-    else if constexpr (std::is_enum_v<T>) return "enumeration";
-    else if constexpr (std::is_same_v<T, Vector2>) return "Vector2";
-    else if constexpr (std::is_same_v<T, Vector3>) return "Vector3";
-    else if constexpr (std::is_same_v<T, Quaternion>) return "rotation";
-    else if constexpr (std::is_same_v<T, Color>) return "colour";
+    if constexpr (std::is_same_v<T, int>)
+        return "int";
+    else if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, std::string>)
+        return "text";
+    else if constexpr (std::is_enum_v<T>)
+        return "enumeration";
+    else if constexpr (std::is_same_v<T, Vector2>)
+        return "Vector2";
+    else if constexpr (std::is_same_v<T, Vector3>)
+        return "Vector3";
+    else if constexpr (std::is_same_v<T, Quaternion>)
+        return "rotation";
+    else if constexpr (std::is_same_v<T, Color>)
+        return "colour";
     else if constexpr (HandleTraits<T>::value) {
         using U = typename HandleTraits<T>::Target;
-        if constexpr (std::is_same_v<U, SceneObject>) return "object reference";
-        else return std::string("reference to ") + U::ClassName;
+        if constexpr (std::is_same_v<U, SceneObject>)
+            return "object reference";
+        else
+            return std::string("reference to ") + U::ClassName;
     } else if constexpr (SharedTraits<T>::value) {
         return std::string("asset ") + SharedTraits<T>::Target::StaticKind;
     } else if constexpr (VectorTraits<T>::value) {
@@ -196,8 +214,10 @@ auto ParamStorage() {
     using D = std::remove_cvref_t<P>;
     if constexpr (std::is_pointer_v<D>) {
         using U = std::remove_cv_t<std::remove_pointer_t<D>>;
-        if constexpr (std::is_base_of_v<Asset, U>) return std::shared_ptr<U>{};
-        else return Handle<U>{};
+        if constexpr (std::is_base_of_v<Asset, U>)
+            return std::shared_ptr<U>{};
+        else
+            return Handle<U>{};
     } else {
         return D{};
     }
@@ -235,8 +255,9 @@ decltype(auto) ConvertArg(const CallArg& arg) {
             return v ? dynamic_cast<U*>(v->Get()) : static_cast<U*>(nullptr);
         }
     } else {
-        static_assert(sizeof(D) == 0,
-                      "bound methods take int, float, bool, text, an enumeration, a pointer or an asset");
+        static_assert(
+            sizeof(D) == 0,
+            "bound methods take int, float, bool, text, an enumeration, a pointer or an asset");
     }
 }
 
@@ -286,7 +307,9 @@ public:
         } else {
             using P = typename Traits::Arg;
             m.param = TypeOf<decltype(detail::ParamStorage<P>())>();
-            m.invoke = [](Object& o, const CallArg& a) { (static_cast<T&>(o).*M)(detail::ConvertArg<P>(a)); };
+            m.invoke = [](Object& o, const CallArg& a) {
+                (static_cast<T&>(o).*M)(detail::ConvertArg<P>(a));
+            };
         }
         info_.methods.push_back(std::move(m));
         return *this;
@@ -350,16 +373,18 @@ struct ClassRegistrar {
 }  // namespace platform
 
 // In a class body: names the class and its base for reflection.
-#define TB_CLASS(Type, BaseType)                                                              \
-public:                                                                                       \
-    using Base = BaseType;                                                                    \
-    static constexpr const char* ClassName = #Type;                                          \
-    const ::platform::ClassInfo& Class() const override { return ::platform::ClassInfoOf<Type>(); } \
+#define TB_CLASS(Type, BaseType)                          \
+public:                                                   \
+    using Base = BaseType;                                \
+    static constexpr const char* ClassName = #Type;       \
+    const ::platform::ClassInfo& Class() const override { \
+        return ::platform::ClassInfoOf<Type>();           \
+    }                                                     \
     static void Reflect(::platform::ClassBuilder<Type>& builder);
 
 // In a record body.
-#define TB_RECORD(Type)                                   \
-    static constexpr const char* RecordName = #Type;      \
+#define TB_RECORD(Type)                              \
+    static constexpr const char* RecordName = #Type; \
     static void Reflect(::platform::RecordBuilder<Type>& builder);
 
 #define TB_CONCAT_INNER(a, b) a##b

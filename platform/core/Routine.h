@@ -107,8 +107,11 @@ public:
     explicit WaitForSeconds(float seconds) : seconds_(seconds) {}
     float Seconds() const { return seconds_; }
     detail::WaitAwaiter operator co_await() const noexcept {
-        return {{WaitKind::GameTime, detail::CurrentFrame(), detail::CurrentGameTime() + seconds_,
-                 nullptr, {}}};
+        return {{WaitKind::GameTime,
+                 detail::CurrentFrame(),
+                 detail::CurrentGameTime() + seconds_,
+                 nullptr,
+                 {}}};
     }
 
 private:
@@ -121,8 +124,11 @@ public:
     explicit WaitForSecondsRealtime(float seconds) : seconds_(seconds) {}
     float Seconds() const { return seconds_; }
     detail::WaitAwaiter operator co_await() const noexcept {
-        return {{WaitKind::RealTime, detail::CurrentFrame(), detail::CurrentRealTime() + seconds_,
-                 nullptr, {}}};
+        return {{WaitKind::RealTime,
+                 detail::CurrentFrame(),
+                 detail::CurrentRealTime() + seconds_,
+                 nullptr,
+                 {}}};
     }
 
 private:
@@ -138,7 +144,9 @@ struct OperationAwaiter {
     }
     void await_resume() const noexcept {}
 };
-inline OperationAwaiter operator co_await(const AsyncOperation& op) { return {op}; }
+inline OperationAwaiter operator co_await(const AsyncOperation& op) {
+    return {op};
+}
 
 // Wait until another routine has ended.
 inline detail::WaitAwaiter operator co_await(RoutineHandle routine) {

@@ -57,10 +57,16 @@ FramePool& Pool() {
 }
 }  // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) { return Pool().Allocate(size); }
-void Routine::promise_type::operator delete(void* p, std::size_t size) { Pool().Free(p, size); }
+void* Routine::promise_type::operator new(std::size_t size) {
+    return Pool().Allocate(size);
+}
+void Routine::promise_type::operator delete(void* p, std::size_t size) {
+    Pool().Free(p, size);
+}
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, uint64_t frame) {
     Routine::CoHandle co = routine.Release();
@@ -109,8 +115,10 @@ void RoutineScheduler::StopAll(const Component& owner) {
         uint32_t slot = order_[i];
         Slot& s = slots_[slot];
         if (!s.live || s.owner != &owner) continue;
-        if (s.executing) s.stopRequested = true;
-        else Finish(slot);
+        if (s.executing)
+            s.stopRequested = true;
+        else
+            Finish(slot);
     }
 }
 
@@ -130,11 +138,16 @@ bool RoutineScheduler::Ready(const WaitState& w, uint64_t frame, double gameTime
     if (frame <= w.frame) return false;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::Frame: return true;
-        case WaitKind::GameTime: return gameTime + kEpsilon >= w.until;
-        case WaitKind::RealTime: return realTime + kEpsilon >= w.until;
-        case WaitKind::Operation: return w.operation->IsDone();
-        case WaitKind::Routine: return !IsRunning(w.routine);
+        case WaitKind::Frame:
+            return true;
+        case WaitKind::GameTime:
+            return gameTime + kEpsilon >= w.until;
+        case WaitKind::RealTime:
+            return realTime + kEpsilon >= w.until;
+        case WaitKind::Operation:
+            return w.operation->IsDone();
+        case WaitKind::Routine:
+            return !IsRunning(w.routine);
     }
     return true;
 }

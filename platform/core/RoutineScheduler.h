@@ -36,7 +36,8 @@ private:
     void Finish(uint32_t slot);
 
     std::vector<Slot> slots_;
-    std::vector<uint32_t> order_;  // live slots in start order; ended ones compacted after each phase
+    std::vector<uint32_t>
+        order_;  // live slots in start order; ended ones compacted after each phase
     std::vector<uint32_t> free_;
     std::vector<uint32_t> retired_;
     size_t running_ = 0;

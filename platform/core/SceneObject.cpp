@@ -26,8 +26,10 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     const Quaternion rotation = transform_->Rotation();
     std::unique_ptr<SceneObject> owned = world_->Detach(*this);
     parent_ = parent;
-    if (parent) parent->children_.push_back(std::move(owned));
-    else world_->roots_.push_back(std::move(owned));
+    if (parent)
+        parent->children_.push_back(std::move(owned));
+    else
+        world_->roots_.push_back(std::move(owned));
     if (worldPositionStays) transform_->SetPositionAndRotation(position, rotation);
     if (building_) return;
     const bool was = activeInHierarchy_;

@@ -47,7 +47,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject().SetParent(parent ? &parent->GameObject() : nullptr, worldPositionStays);
 }
 
-size_t Transform::ChildCount() const { return GameObject().ChildCount(); }
+size_t Transform::ChildCount() const {
+    return GameObject().ChildCount();
+}
 
 Transform* Transform::GetChild(size_t index) const {
     return &GameObject().Child(index)->GetTransform();

@@ -37,7 +37,9 @@ class Transform final : public Component {
     Matrix4 LocalToWorld() const;
     Matrix4 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vector3 TransformPoint(Vector3 local) const { return LocalToWorld().MultiplyPoint(local); }
-    Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocal().MultiplyPoint(world); }
+    Vector3 InverseTransformPoint(Vector3 world) const {
+        return WorldToLocal().MultiplyPoint(world);
+    }
 
     // Hierarchy, through the owning object.
     Transform* Parent() const;

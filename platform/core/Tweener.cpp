@@ -98,8 +98,9 @@ void Tweener::Advance(float deltaTime, float unscaledDeltaTime) {
                 break;
             }
             case Kind::Integer: {
-                const int target = done ? static_cast<int>(t->to)
-                                        : static_cast<int>(std::lround(t->from + (t->to - t->from) * k));
+                const int target =
+                    done ? static_cast<int>(t->to)
+                         : static_cast<int>(std::lround(t->from + (t->to - t->from) * k));
                 const int dir = target > t->lastInt ? 1 : -1;
                 while (t->lastInt != target && !t->dead) {
                     t->lastInt += dir;
@@ -107,7 +108,8 @@ void Tweener::Advance(float deltaTime, float unscaledDeltaTime) {
                 }
                 break;
             }
-            case Kind::Delay: break;
+            case Kind::Delay:
+                break;
         }
         if (done && !t->dead) {
             t->dead = true;
@@ -118,8 +120,9 @@ void Tweener::Advance(float deltaTime, float unscaledDeltaTime) {
         }
     }
     advancing_ = false;
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
+        tweens_.end());
     for (Tween& t : incoming_) tweens_.push_back(std::move(t));
     incoming_.clear();
 }

@@ -29,9 +29,15 @@ constexpr uint32_t kHookBits[3] = {HookUpdate, HookFixedUpdate, HookLateUpdate};
 }  // namespace
 
 namespace detail {
-uint64_t CurrentFrame() { return gCurrent ? gCurrent->Clock().frameCount : 0; }
-double CurrentGameTime() { return gCurrent ? gCurrent->Clock().time : 0; }
-double CurrentRealTime() { return gCurrent ? gCurrent->Clock().realTime : 0; }
+uint64_t CurrentFrame() {
+    return gCurrent ? gCurrent->Clock().frameCount : 0;
+}
+double CurrentGameTime() {
+    return gCurrent ? gCurrent->Clock().time : 0;
+}
+double CurrentRealTime() {
+    return gCurrent ? gCurrent->Clock().realTime : 0;
+}
 }  // namespace detail
 
 World::World() {
@@ -51,7 +57,9 @@ World::~World() {
     gCurrent = live.empty() ? nullptr : live.back();
 }
 
-World* World::Current() { return gCurrent; }
+World* World::Current() {
+    return gCurrent;
+}
 
 // --- Objects -----------------------------------------------------------------------------
 
@@ -63,10 +71,13 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     return object;
 }
 
-void World::AttachNew(SceneObject* object, SceneObject* parent, std::unique_ptr<SceneObject> owned) {
+void World::AttachNew(SceneObject* object, SceneObject* parent,
+                      std::unique_ptr<SceneObject> owned) {
     object->parent_ = parent;
-    if (parent) parent->children_.push_back(std::move(owned));
-    else roots_.push_back(std::move(owned));
+    if (parent)
+        parent->children_.push_back(std::move(owned));
+    else
+        roots_.push_back(std::move(owned));
     if (buildDepth_ > 0) {
         // Activated with its whole new tree when the build scope closes.
         object->building_ = true;
@@ -162,7 +173,9 @@ SceneObject* World::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-World::BuildScope::BuildScope(World& world) : world_(world) { ++world_.buildDepth_; }
+World::BuildScope::BuildScope(World& world) : world_(world) {
+    ++world_.buildDepth_;
+}
 
 World::BuildScope::~BuildScope() {
     if (--world_.buildDepth_ > 0) return;
@@ -222,8 +235,10 @@ void World::Sync(Component& c) {
         c.on_ = true;
         Guarded(c, "OnEnable", [&] { c.OnEnable(); });
         if (c.on_) {
-            if (c.started_) AddToHookLists(c);
-            else pendingStart_.push_back(Handle<Component>(&c));
+            if (c.started_)
+                AddToHookLists(c);
+            else
+                pendingStart_.push_back(Handle<Component>(&c));
         }
     } else if (!want && c.on_) {
         c.on_ = false;
@@ -341,9 +356,15 @@ void World::RunHook(int hook) {
         Component* c = items[i];
         if (!c) continue;
         switch (hook) {
-            case 0: Guarded(*c, "Update", [c] { c->Update(); }); break;
-            case 1: Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
-            default: Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); }); break;
+            case 0:
+                Guarded(*c, "Update", [c] { c->Update(); });
+                break;
+            case 1:
+                Guarded(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+                break;
+            default:
+                Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
+                break;
         }
     }
 }
@@ -367,8 +388,10 @@ void World::ProcessDestroys() {
         for (const Handle<Object>& h : destroyScratch_) {
             Object* o = h.Get();
             if (!o) continue;
-            if (auto* object = dynamic_cast<SceneObject*>(o)) DestroyNow(object);
-            else DestroyNow(static_cast<Component*>(o));
+            if (auto* object = dynamic_cast<SceneObject*>(o))
+                DestroyNow(object);
+            else
+                DestroyNow(static_cast<Component*>(o));
         }
     }
     destroyScratch_.clear();
@@ -401,7 +424,8 @@ void World::TearDown(SceneObject& object) {
 
 std::unique_ptr<SceneObject> World::Detach(SceneObject& object) {
     auto& siblings = object.parent_ ? object.parent_->children_ : roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     object.parent_ = nullptr;
@@ -492,7 +516,9 @@ void World::Quit(int exitCode) {
     quitRequested_ = true;
 }
 
-void World::AddSystem(FrameSystem* system) { systems_.push_back(system); }
+void World::AddSystem(FrameSystem* system) {
+    systems_.push_back(system);
+}
 
 void World::RemoveSystem(FrameSystem* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());

@@ -42,7 +42,8 @@ public:
     virtual ~SceneSource() = default;
     // Creates the named scene's objects in the world (the world holds a build scope). On
     // failure creates nothing and appends one line per error.
-    virtual bool Build(World& world, std::string_view sceneName, std::vector<std::string>& errors) = 0;
+    virtual bool Build(World& world, std::string_view sceneName,
+                       std::vector<std::string>& errors) = 0;
     // Scene names by build index.
     virtual std::span<const std::string> BuildOrder() const = 0;
 };
@@ -58,10 +59,10 @@ public:
 };
 
 struct FrameClock {
-    double time = 0;          // game time: the sum of frame time x time scale
-    double realTime = 0;      // real time since the world started
-    double fixedTime = 0;     // game time reached by the fixed steps
-    float deltaTime = 0;      // this frame's game time (the step inside FixedUpdate)
+    double time = 0;       // game time: the sum of frame time x time scale
+    double realTime = 0;   // real time since the world started
+    double fixedTime = 0;  // game time reached by the fixed steps
+    float deltaTime = 0;   // this frame's game time (the step inside FixedUpdate)
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;

@@ -48,7 +48,8 @@ Result RunApp(const std::vector<std::string>& args) {
     for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) r.output.append(buffer, n);
     close(fds[0]);
     int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        r.exitCode = WEXITSTATUS(status);
     return r;
 }
 
@@ -62,16 +63,19 @@ std::filesystem::path FreshFolder(const char* name) {
 
 TEST(App, HeadlessRunWritesPreferencesAndExitsZero) {
     const auto data = FreshFolder("tillbrook-app-run");
-    Result r = RunApp({"run", "--headless", "--scene", "Sandbox", "--frames", "600", "--data-dir", data.string()});
+    Result r = RunApp({"run", "--headless", "--scene", "Sandbox", "--frames", "600", "--data-dir",
+                       data.string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((data / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2((data / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     std::vector<std::string> rows;
     sqlite3_exec(
         db, "select key, type, value from prefs order by key",
         [](void* out, int, char** cols, char**) {
-            static_cast<std::vector<std::string>*>(out)->push_back(std::string(cols[0]) + "|" + cols[1] + "|" + cols[2]);
+            static_cast<std::vector<std::string>*>(out)->push_back(std::string(cols[0]) + "|" +
+                                                                   cols[1] + "|" + cols[2]);
             return 0;
         },
         &rows, nullptr);
@@ -89,13 +93,16 @@ TEST(App, DefaultSceneIsBuildIndexZero) {
 
 TEST(App, UnknownSceneAndBadOptionsFail) {
     const auto data = FreshFolder("tillbrook-app-bad");
-    Result r = RunApp({"run", "--headless", "--scene", "Nowhere", "--frames", "1", "--data-dir", data.string()});
+    Result r = RunApp(
+        {"run", "--headless", "--scene", "Nowhere", "--frames", "1", "--data-dir", data.string()});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.output.find("Nowhere"), std::string::npos) << r.output;
 
     r = RunApp({"run", "--frames", "ten"});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.output, "tillbrook: --frames needs a whole number >= 0, got \"ten\" (see tillbrook --help)\n");
+    EXPECT_EQ(
+        r.output,
+        "tillbrook: --frames needs a whole number >= 0, got \"ten\" (see tillbrook --help)\n");
 }
 
 TEST(App, ValidateListsEveryErrorWithFilePathAndField) {
@@ -107,7 +114,8 @@ TEST(App, ValidateListsEveryErrorWithFilePathAndField) {
         "scenes/Farm.json: Save: PreferenceSeed.Ints[0].Valu: ",
         "3 errors",
     };
-    for (const char* line : expected) EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    for (const char* line : expected)
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 
     r = RunApp({"validate"});
     EXPECT_EQ(r.exitCode, 0) << r.output;

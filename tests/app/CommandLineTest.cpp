@@ -10,9 +10,10 @@ using app::ParseCommandLine;
 
 TEST(CommandLine, RunOptions) {
     std::string error;
-    auto line = ParseCommandLine({"run", "--headless", "--data-dir", "D", "--scene", "Boot", "--frames", "600",
-                                  "--frame-time", "0.02", "--settings", "s.json"},
-                                 error);
+    auto line =
+        ParseCommandLine({"run", "--headless", "--data-dir", "D", "--scene", "Boot", "--frames",
+                          "600", "--frame-time", "0.02", "--settings", "s.json"},
+                         error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->command, CommandLine::Command::Run);
     EXPECT_TRUE(line->run.headless);
@@ -73,7 +74,8 @@ TEST(AppSettings, ReadsKnownKeysAndNamesTheBadOne) {
 
     const std::pair<const char*, const char*> bad[] = {
         {R"({"dataDir": 3})", "dataDir: expected a non-empty folder name"},
-        {R"({"window": {"width": 10}})", "window.width: expected a whole number of pixels from 64 to 16384"},
+        {R"({"window": {"width": 10}})",
+         "window.width: expected a whole number of pixels from 64 to 16384"},
         {R"({"colour": "red"})", "colour: unknown key"},
         {R"({"dataDir": )", "not valid JSON"},
     };

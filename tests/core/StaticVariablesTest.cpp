@@ -28,8 +28,10 @@ TEST_F(StaticVariablesTest, FreshInstallReadsTheDefaults) {
     EXPECT_EQ(StaticVariables::PlayerType(), 0);
     EXPECT_TRUE(StaticVariables::IsFirstTime());
     EXPECT_FALSE(StaticVariables::AppOpenShown());
-    for (int i = 0; i < PrefsConstants::TotalPlayers; ++i) EXPECT_FALSE(StaticVariables::PlayerUnlocked(i));
-    for (int i = 0; i < PrefsConstants::TotalVehicles; ++i) EXPECT_FALSE(StaticVariables::VehicleUnlocked(i));
+    for (int i = 0; i < PrefsConstants::TotalPlayers; ++i)
+        EXPECT_FALSE(StaticVariables::PlayerUnlocked(i));
+    for (int i = 0; i < PrefsConstants::TotalVehicles; ++i)
+        EXPECT_FALSE(StaticVariables::VehicleUnlocked(i));
     // Reading stores nothing.
     EXPECT_FALSE(Preferences().HasKey("Coins"));
 }
@@ -40,9 +42,12 @@ TEST_F(StaticVariablesTest, PropertiesWriteTheirKeysUnchanged) {
         const char* key;
     };
     const IntCase ints[] = {
-        {StaticVariables::TotalCoins, "Coins"},       {StaticVariables::CurrentLevel, "SelectedLevel"},
-        {StaticVariables::UnlockedLevels, "UnlockedLevels"}, {StaticVariables::Quality, "Quality"},
-        {StaticVariables::Control, "Control"},       {StaticVariables::CurrentPlayer, "CurrentPlayer"},
+        {StaticVariables::TotalCoins, "Coins"},
+        {StaticVariables::CurrentLevel, "SelectedLevel"},
+        {StaticVariables::UnlockedLevels, "UnlockedLevels"},
+        {StaticVariables::Quality, "Quality"},
+        {StaticVariables::Control, "Control"},
+        {StaticVariables::CurrentPlayer, "CurrentPlayer"},
         {StaticVariables::PlayerType, "PlayerType"},
     };
     int value = -3;  // no validation on write: negative values are stored as given

@@ -6,7 +6,9 @@ std::vector<std::string>& Probe::Log() {
     static std::vector<std::string> log;
     return log;
 }
-void Probe::Reflect(platform::ClassBuilder<Probe>& b) { b.Field<&Probe::Label>("Label"); }
+void Probe::Reflect(platform::ClassBuilder<Probe>& b) {
+    b.Field<&Probe::Label>("Label");
+}
 TB_REGISTER_CLASS(Probe)
 
 void Counter::Tick() {

@@ -73,7 +73,8 @@ TEST(World, HooksRunInLifecycleOrder) {
     World world;
     Probe::Log().clear();
     SceneObject* o = world.CreateObject("o");
-    o->AddComponent<Probe>()->Label = "p";  // Awake and OnEnable ran inside AddComponent, before Label was set
+    o->AddComponent<Probe>()->Label =
+        "p";  // Awake and OnEnable ran inside AddComponent, before Label was set
     Probe::Log().clear();
     StepFrames(world, 2);
     EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"p.Start", "p.Update", "p.Update"}));
@@ -118,7 +119,8 @@ TEST(World, DisabledComponentAwakesButGetsNoEnableOrUpdate) {
     EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"d.Awake"}));
     o->GetComponent<Probe>()->SetEnabled(true);
     StepFrames(world, 1);
-    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"d.Awake", "d.OnEnable", "d.Start", "d.Update"}));
+    EXPECT_EQ(Probe::Log(),
+              (std::vector<std::string>{"d.Awake", "d.OnEnable", "d.Start", "d.Update"}));
 }
 
 TEST(World, FixedStepsFollowGameTime) {
@@ -130,10 +132,8 @@ TEST(World, FixedStepsFollowGameTime) {
     };
     const Case cases[] = {
         {1.0 / 60.0, 1.0f, 60, 50},  // 1 s of game time = 50 steps of 0.02 s
-        {1.0 / 30.0, 1.0f, 30, 50},
-        {1.0 / 60.0, 0.0f, 60, 0},   // paused: no steps
-        {1.0 / 60.0, 2.0f, 30, 50},
-        {1.0, 1.0f, 3, 50},          // frame time capped at 1/3 s
+        {1.0 / 30.0, 1.0f, 30, 50}, {1.0 / 60.0, 0.0f, 60, 0},  // paused: no steps
+        {1.0 / 60.0, 2.0f, 30, 50}, {1.0, 1.0f, 3, 50},         // frame time capped at 1/3 s
     };
     for (const Case& c : cases) {
         World world;
@@ -305,11 +305,13 @@ TEST(Tweens, FloatIntegerAndDelayedCalls) {
     SceneObject* o = world.CreateObject("o");
     std::vector<float> fills;
     bool filled = false;
-    world.Tweens().Float(o, 0.0f, 1.0f, 0.5f, [&](float v) { fills.push_back(v); }, [&] { filled = true; });
+    world.Tweens().Float(
+        o, 0.0f, 1.0f, 0.5f, [&](float v) { fills.push_back(v); }, [&] { filled = true; });
     std::vector<int> counts;
     world.Tweens().Integer(o, 10, 15, 0.05f, [&](int v) { counts.push_back(v); });
     bool realFired = false, gameFired = false;
-    world.Tweens().DelayedCall({}, 0.5f, [&] { realFired = true; }, /*ignoreTimeScale=*/true);
+    world.Tweens().DelayedCall(
+        {}, 0.5f, [&] { realFired = true; }, /*ignoreTimeScale=*/true);
     world.Tweens().DelayedCall({}, 0.5f, [&] { gameFired = true; });
     world.SetTimeScale(0);
     StepFrames(world, 30);
@@ -332,7 +334,8 @@ TEST(Tweens, TargetGoneEndsQuietly) {
     SceneObject* o = world.CreateObject("o");
     int applied = 0;
     bool completed = false;
-    world.Tweens().Float(o, 0, 1, 1.0f, [&](float) { ++applied; }, [&] { completed = true; });
+    world.Tweens().Float(
+        o, 0, 1, 1.0f, [&](float) { ++applied; }, [&] { completed = true; });
     StepFrames(world, 10);
     world.Destroy(o);
     StepFrames(world, 100);
@@ -419,7 +422,8 @@ TEST(Scenes, LoadAtEndOfFrameKeepsSurvivorsAndRegistersNewInstances) {
     EXPECT_FALSE(sceneAManager);
     EXPECT_TRUE(Manager::Instance);
     EXPECT_NE(Manager::Instance, sceneAManager);
-    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"a.Start", "a.Update", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(Probe::Log(),
+              (std::vector<std::string>{"a.Start", "a.Update", "a.OnDisable", "a.OnDestroy"}));
     EXPECT_EQ(world.Find("Survivor"), survivor);
     EXPECT_EQ(survivor->GetComponent<Counter>(), survivorCounter);
     EXPECT_EQ(world.Roots().size(), 2u);
