@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Each installs what is
 # missing, configures, builds and then runs.
-.PHONY: all bootstrap build run test test-asan bench validate clean
+.PHONY: all bootstrap build run test test-asan test-clang bench validate clean
 
 ARGS ?=
 
@@ -24,6 +24,11 @@ test-asan: bootstrap
 	@cmake --build --preset asan-ubsan
 	ctest --preset asan-ubsan
 
+test-clang: bootstrap
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang
+	ctest --preset clang
+
 bench: bootstrap
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
@@ -33,4 +38,4 @@ validate: build
 	build/bin/tillbrook validate
 
 clean:
-	rm -rf build build-release build-asan
+	rm -rf build build-release build-asan build-clang

@@ -443,3 +443,65 @@ TEST(Scenes, FailedLoadCreatesNothingAndQuitsWithError) {
     EXPECT_EQ(world.ExitCode(), 1);
     EXPECT_TRUE(world.Roots().empty());
 }
+
+namespace {
+// Acts on the world from inside its own Update, as game code does.
+class Meddler : public Component {
+    TB_CLASS(Meddler, Component)
+    std::function<void(Meddler&)> OnUpdate;
+    void Update() override {
+        if (OnUpdate) OnUpdate(*this);
+    }
+};
+void Meddler::Reflect(ClassBuilder<Meddler>&) {}
+TB_REGISTER_CLASS(Meddler)
+}  // namespace
+
+TEST(World, ChangesMadeDuringUpdateTakeEffectInOrder) {
+    World world;
+    Probe::Log().clear();
+    SceneObject* a = world.CreateObject("a");
+    a->AddComponent<Probe>()->Label = "a";
+    SceneObject* b = world.CreateObject("b");
+    b->AddComponent<Probe>()->Label = "b";
+    auto* meddler = world.CreateObject("m")->AddComponent<Meddler>();
+    world.Step(1.0 / 60.0);  // everyone has started
+    Probe::Log().clear();
+
+    meddler->OnUpdate = [&](Meddler& self) {
+        world.Destroy(a);     // deferred: a keeps this frame
+        b->SetActive(false);  // at once
+        SceneObject* c = world.CreateObject("c");
+        c->AddComponent<Probe>()->Label = "c";  // Awake and OnEnable now, Start next frame
+        self.OnUpdate = nullptr;
+    };
+    world.Step(1.0 / 60.0);
+    // Probes run before the meddler in this frame; the meddler's changes follow.
+    // (c's label is set after AddComponent returns, so its first two hooks log without it.)
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"a.Update", "b.Update", "b.OnDisable", ".Awake", ".OnEnable",
+                                                      "a.OnDisable", "a.OnDestroy"}));
+    Probe::Log().clear();
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"c.Start", "c.Update"}));
+}
+
+TEST(World, ReparentingUpdatesActivityAndKeepsWorldPlacement) {
+    World world;
+    Probe::Log().clear();
+    SceneObject* hidden = world.CreateObject("hidden");
+    hidden->GetTransform().LocalPosition({10, 0, 0});
+    hidden->SetActive(false);
+    SceneObject* o = world.CreateObject("o");
+    o->GetTransform().LocalPosition({1, 2, 3});
+    o->AddComponent<Probe>()->Label = "o";
+    Probe::Log().clear();
+    o->SetParent(hidden);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"o.OnDisable"}));
+    EXPECT_EQ(o->Path(), "hidden/o");
+    EXPECT_TRUE(Vector3::ApproxEqual(o->GetTransform().Position(), {1, 2, 3}, 1e-5f));
+    EXPECT_TRUE(Vector3::ApproxEqual(o->GetTransform().LocalPosition(), {-9, 2, 3}, 1e-5f));
+    EXPECT_EQ(world.Find("hidden/o"), nullptr);  // inactive objects are not found
+    hidden->SetActive(true);
+    EXPECT_EQ(world.Find("hidden/o"), o);
+    EXPECT_EQ(world.Find("o"), o);
+}
