@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/Guarded.h"
 
 namespace platform {
 
@@ -47,7 +48,8 @@ void InvokeScheduler::RunDue(double now) {
                 entries_[i].due += entries_[i].period;
             else
                 entries_[i].due = now + 2 * kEpsilon;  // a zero period repeats once a frame
-            method->invoke(*target, {});
+            Guarded(target->Class().name.c_str(), method->name.c_str(),
+                    [&] { method->invoke(*target, {}); });
         }
     }
     running_ = false;

@@ -1,5 +1,7 @@
 #include "platform/core/World.h"
 
+#include "platform/core/Guarded.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -13,16 +15,9 @@ std::vector<World*>& LiveWorlds() {
     return worlds;
 }
 
-// Hook calls never let an exception into the frame loop: it is reported and the frame goes on.
 template <class F>
 void Guarded(const Component& c, const char* hook, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s.%s threw: %s\n", c.Class().name.c_str(), hook, e.what());
-    } catch (...) {
-        std::fprintf(stderr, "%s.%s threw\n", c.Class().name.c_str(), hook);
-    }
+    platform::Guarded(c.Class().name.c_str(), hook, std::forward<F>(call));
 }
 
 constexpr uint32_t kHookBits[3] = {HookUpdate, HookFixedUpdate, HookLateUpdate};

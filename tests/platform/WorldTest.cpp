@@ -478,8 +478,9 @@ TEST(World, ChangesMadeDuringUpdateTakeEffectInOrder) {
     world.Step(1.0 / 60.0);
     // Probes run before the meddler in this frame; the meddler's changes follow.
     // (c's label is set after AddComponent returns, so its first two hooks log without it.)
-    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"a.Update", "b.Update", "b.OnDisable", ".Awake", ".OnEnable",
-                                                      "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(Probe::Log(),
+              (std::vector<std::string>{"a.Update", "b.Update", "b.OnDisable", ".Awake",
+                                        ".OnEnable", "a.OnDisable", "a.OnDestroy"}));
     Probe::Log().clear();
     world.Step(1.0 / 60.0);
     EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"c.Start", "c.Update"}));
@@ -504,4 +505,41 @@ TEST(World, ReparentingUpdatesActivityAndKeepsWorldPlacement) {
     hidden->SetActive(true);
     EXPECT_EQ(world.Find("hidden/o"), o);
     EXPECT_EQ(world.Find("o"), o);
+}
+
+namespace {
+class Thrower : public Component {
+    TB_CLASS(Thrower, Component)
+    int Updates = 0;
+    void Update() override {
+        ++Updates;
+        throw std::runtime_error("broken hay bale");
+    }
+    void Explode() { throw std::runtime_error("scheduled"); }
+};
+void Thrower::Reflect(ClassBuilder<Thrower>& b) {
+    b.Method<&Thrower::Explode>("Explode");
+}
+TB_REGISTER_CLASS(Thrower)
+
+Routine ThrowLater(RoutineHost& host) {
+    co_await NextFrame{};
+    host.Resumes++;
+    throw std::runtime_error("routine");
+}
+}  // namespace
+
+TEST(World, ExceptionsFromGameCodeNeverLeaveTheFrame) {
+    World world;
+    SceneObject* o = world.CreateObject("o");
+    auto* thrower = o->AddComponent<Thrower>();
+    auto* host = o->AddComponent<RoutineHost>();
+    thrower->InvokeRepeating("Explode", 0, 0.1f);
+    host->StartRoutine(ThrowLater(*host));
+    world.Tweens().DelayedCall({}, 0.05f, [] { throw std::runtime_error("tween"); });
+    EXPECT_NO_THROW(StepFrames(world, 30));
+    EXPECT_EQ(thrower->Updates, 30);  // the throw did not stop later frames
+    EXPECT_EQ(host->Resumes, 1);
+    EXPECT_EQ(world.Routines().RunningCount(), 0u);
+    EXPECT_TRUE(thrower->IsInvoking("Explode"));
 }
