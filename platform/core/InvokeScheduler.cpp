@@ -48,8 +48,7 @@ void InvokeScheduler::RunDue(double now) {
                 entries_[i].due += entries_[i].period;
             else
                 entries_[i].due = now + 2 * kEpsilon;  // a zero period repeats once a frame
-            Guarded(target->Class().name.c_str(), method->name.c_str(),
-                    [&] { method->invoke(*target, {}); });
+            Guarded(target, method->name.c_str(), [&] { method->invoke(*target, {}); });
         }
     }
     running_ = false;

@@ -96,7 +96,7 @@ void Tweener::Advance(float deltaTime, float unscaledDeltaTime) {
         switch (t->kind) {
             case Kind::Float: {
                 const float v = done ? t->to : t->from + (t->to - t->from) * k;
-                if (t->apply) Guarded("tween", "apply", [&] { t->apply(v); });
+                if (t->apply) Guarded(nullptr, "tween.apply", [&] { t->apply(v); });
                 break;
             }
             case Kind::Integer: {
@@ -106,7 +106,7 @@ void Tweener::Advance(float deltaTime, float unscaledDeltaTime) {
                 const int dir = target > t->lastInt ? 1 : -1;
                 while (t->lastInt != target && !t->dead) {
                     t->lastInt += dir;
-                    if (t->step) Guarded("tween", "step", [&] { t->step(t->lastInt); });
+                    if (t->step) Guarded(nullptr, "tween.step", [&] { t->step(t->lastInt); });
                 }
                 break;
             }
@@ -117,7 +117,7 @@ void Tweener::Advance(float deltaTime, float unscaledDeltaTime) {
             t->dead = true;
             if (t->complete) {
                 auto complete = std::move(t->complete);
-                Guarded("tween", "complete", complete);
+                Guarded(nullptr, "tween.complete", complete);
             }
         }
     }

@@ -17,7 +17,7 @@ std::vector<World*>& LiveWorlds() {
 
 template <class F>
 void Guarded(const Component& c, const char* hook, F&& call) {
-    platform::Guarded(c.Class().name.c_str(), hook, std::forward<F>(call));
+    platform::Guarded(&c, hook, std::forward<F>(call));
 }
 
 constexpr uint32_t kHookBits[3] = {HookUpdate, HookFixedUpdate, HookLateUpdate};
