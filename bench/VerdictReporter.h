@@ -41,4 +41,30 @@ private:
     std::map<std::string, std::string> failed_;
 };
 
+// Runs this program's benchmarks and returns the counters of `name` for its verdict line.
+// Null when that benchmark failed (its FAIL line is printed, `exitCode` 1) or was filtered
+// out (`exitCode` 0). `label` and `target` word the line: "<label>: <why> (<target>): FAIL".
+inline const benchmark::UserCounters* RunForVerdict(int argc, char** argv,
+                                                    VerdictReporter& reporter, const char* name,
+                                                    const char* label, const std::string& target,
+                                                    int& exitCode) {
+    exitCode = 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        exitCode = 2;
+        return nullptr;
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::string error;
+    const benchmark::UserCounters* c = reporter.Find(name, error);
+    if (!error.empty()) {
+        std::printf("%s: %s (%s): FAIL\n", label, error.c_str(), target.c_str());
+        exitCode = 1;
+        return nullptr;
+    }
+    if (!c) std::printf("%s: not run (filtered out), no verdict\n", label);
+    return c;
+}
+
 }  // namespace bench

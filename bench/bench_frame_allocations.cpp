@@ -282,23 +282,12 @@ int main(int argc, char** argv) {
         std::printf("frame allocations: the counting operator new is not in use: FAIL\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     bench::VerdictReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::string error;
-    const benchmark::UserCounters* c = reporter.Find("BM_SteadyStateFrame", error);
-    if (!error.empty()) {
-        std::printf("frame allocations: %s (target %.0f per frame): FAIL\n", error.c_str(),
-                    kTargetAllocationsPerFrame);
-        return 1;
-    }
-    if (!c) {
-        std::printf("frame allocations: not run (filtered out), no verdict\n");
-        return 0;
-    }
+    int exitCode = 0;
+    const benchmark::UserCounters* c =
+        bench::RunForVerdict(argc, argv, reporter, "BM_SteadyStateFrame", "frame allocations",
+                             "target 0 per frame", exitCode);
+    if (!c) return exitCode;
     const double perFrame = c->at("allocs_per_frame").value;
     const bool pass = perFrame <= kTargetAllocationsPerFrame;
     std::printf(

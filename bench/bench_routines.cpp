@@ -85,22 +85,12 @@ BENCHMARK(BM_RoutineResumeNextFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     bench::VerdictReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::string error;
-    const benchmark::UserCounters* c = reporter.Find("BM_RoutineResumeNextFrame", error);
-    if (!error.empty()) {
-        std::printf("routine resume: %s (target <= %.0f ns): FAIL\n", error.c_str(), kTargetNs);
-        return 1;
-    }
-    if (!c) {
-        std::printf("routine resume: not run (filtered out), no verdict\n");
-        return 0;
-    }
+    int exitCode = 0;
+    const benchmark::UserCounters* c =
+        bench::RunForVerdict(argc, argv, reporter, "BM_RoutineResumeNextFrame", "routine resume",
+                             "target <= 100 ns", exitCode);
+    if (!c) return exitCode;
     const double ns = c->at("ns_per_resume").value;
     const bool pass = ns <= kTargetNs;
     std::printf("routine resume: %.1f ns per resume over %d routines (target <= %.0f ns): %s\n", ns,

@@ -130,23 +130,12 @@ BENCHMARK(BM_WorldStepEmpty)->Unit(benchmark::kNanosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     bench::VerdictReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::string error;
-    const benchmark::UserCounters* c = reporter.Find("BM_UpdateDispatch", error);
-    if (!error.empty()) {
-        std::printf("update dispatch: %s (target ratio <= %.1f): FAIL\n", error.c_str(),
-                    kTargetRatio);
-        return 1;
-    }
-    if (!c) {
-        std::printf("update dispatch: not run (filtered out), no verdict\n");
-        return 0;
-    }
+    int exitCode = 0;
+    const benchmark::UserCounters* c =
+        bench::RunForVerdict(argc, argv, reporter, "BM_UpdateDispatch", "update dispatch",
+                             "target ratio <= 1.5", exitCode);
+    if (!c) return exitCode;
     const double ratio = c->at("ratio").value;
     const bool pass = ratio <= kTargetRatio;
     std::printf(
