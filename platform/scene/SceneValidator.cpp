@@ -19,6 +19,8 @@ namespace platform {
 
 namespace {
 
+constexpr int kMaxNesting = 128;
+
 // Ordered, so that errors come in the order of the file.
 using json = nlohmann::ordered_json;
 
@@ -214,6 +216,7 @@ private:
         int parent = -1;
         std::vector<const json*> components;  // beside bp_.nodes[i].components
         bool broken = false;  // its template failed: references to it are not checked
+        int depth = 0;        // levels of parents within its file
     };
     // Included roots waiting for their "parent" id, resolved once every file is read.
     struct Attach {
@@ -405,9 +408,17 @@ private:
             Error(file, parent, where, "expected an object, got " + Describe(j));
             return -1;
         }
+        // Building and activating walk the tree recursively: a hostile file must not be able
+        // to nest deeper than the stack allows.
+        const int depth = parent < 0 ? 0 : info_[parent].depth + 1;
+        if (depth >= kMaxNesting) {
+            Error(file, parent, where,
+                  "objects are nested deeper than " + std::to_string(kMaxNesting) + " levels");
+            return -1;
+        }
         const int n = static_cast<int>(bp_.nodes.size());
         bp_.nodes.emplace_back();
-        info_.push_back({file, parent, {}, false});
+        info_.push_back({file, parent, {}, false, depth});
         const bool isCopy = j.contains("template");
         std::optional<std::string> name, id;
         const auto vector3 = [&](const std::string& key, const json& v) -> std::optional<Vector3> {

@@ -501,3 +501,27 @@ TEST(TextResources, FindsPackagedTextByNameOnly) {
         EXPECT_EQ(LoadText(dir.Path(), name), std::nullopt);
     }
 }
+
+TEST(SceneLoaderLimits, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
+    for (const int levels : {129, 100000}) {
+        TempDir dir;
+        std::string objects;
+        for (int i = 0; i < levels; ++i) objects += "{\"children\": [";
+        for (int i = 0; i < levels; ++i) objects += "]}";
+        dir.Write("scenes/Deep.json", "{\"scene\": \"Deep\", \"objects\": [" + objects + "]}");
+        dir.Write("assets/.keep", "");
+        std::vector<std::string> errors;
+        EXPECT_FALSE(SceneLibrary(dir.Path()).Validate("Deep", errors));
+        ASSERT_EQ(errors.size(), 1u) << levels;
+        EXPECT_NE(errors[0].find("objects are nested deeper than 128 levels"), std::string::npos);
+    }
+    TempDir dir;
+    std::string objects;
+    for (int i = 0; i < 128; ++i) objects += "{\"children\": [";
+    for (int i = 0; i < 128; ++i) objects += "]}";
+    dir.Write("scenes/Deep.json", "{\"scene\": \"Deep\", \"objects\": [" + objects + "]}");
+    dir.Write("assets/.keep", "");
+    std::vector<std::string> errors;
+    EXPECT_TRUE(SceneLibrary(dir.Path()).Validate("Deep", errors))
+        << ::testing::PrintToString(errors);
+}
