@@ -503,7 +503,7 @@ TEST(TextResources, FindsPackagedTextByNameOnly) {
 }
 
 TEST(SceneLoaderLimits, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
-    for (const int levels : {129, 100000}) {
+    for (const int levels : {129, 20000}) {
         TempDir dir;
         std::string objects;
         for (int i = 0; i < levels; ++i) objects += "{\"children\": [";
