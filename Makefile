@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Each installs what is
 # missing, configures, builds and then runs.
-.PHONY: all bootstrap build run test test-asan test-clang bench validate clean
+.PHONY: all bootstrap build run test test-asan test-clang bench validate clean fuzz
 
 ARGS ?=
 
@@ -36,6 +36,22 @@ bench: bootstrap
 
 validate: build
 	build/bin/tillbrook validate
+
+# Builds the fuzz targets and runs each for FUZZ_SECONDS (30) on its own copy of the seeds in
+# build-fuzz/corpus/<target> (new entries land there, never in fuzz/corpus). Crashes go to
+# build-fuzz/crashes/. Fails when any target finds one. Temp files go to /dev/shm when it is
+# writable (SQLite's syncs are cheap there) unless TMPDIR says otherwise.
+fuzz: bootstrap
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@st=0; for src in fuzz/fuzz_*.cpp; do t=$$(basename $$src .cpp); \
+	  mkdir -p build-fuzz/corpus/$$t build-fuzz/crashes; \
+	  cp -n fuzz/corpus/$$t/* build-fuzz/corpus/$$t/ 2>/dev/null; \
+	  echo "== $$t ($(or $(FUZZ_SECONDS),30) s)"; \
+	  TMPDIR=$${TMPDIR:-$$([ -w /dev/shm ] && echo /dev/shm || echo /tmp)} \
+	  TILLBROOK_FUZZ_QUIET=1 build-fuzz/bin/$$t -max_total_time=$(or $(FUZZ_SECONDS),30) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$t- build-fuzz/corpus/$$t \
+	    || st=1; done; exit $$st
 
 clean:
 	rm -rf build build-release build-asan build-clang
