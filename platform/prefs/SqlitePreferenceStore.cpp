@@ -1,6 +1,7 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <climits>
@@ -56,14 +57,24 @@ constexpr const char* kStatementSql[] = {
 constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // Codes that, during open, say the file's content is at fault rather than access to it. With
-// our fixed SQL, a plain SQLITE_ERROR means a schema that conflicts with the prefs table.
-bool IsContentError(int resultCode) {
+// our fixed SQL, a plain SQLITE_ERROR means a schema that conflicts with the prefs table, and
+// running out of memory on a small preference file means a hostile schema. A file that
+// opens read-only although it and its folder may be written claims a format this SQLite
+// cannot write.
+bool IsContentError(int resultCode, const fs::path& database) {
     switch (resultCode & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_FORMAT:
         case SQLITE_ERROR:
+        case SQLITE_NOMEM:
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+        case SQLITE_SCHEMA:
             return true;
+        case SQLITE_READONLY:
+            return ::access(database.c_str(), W_OK) == 0 &&
+                   ::access(database.parent_path().c_str(), W_OK) == 0;
         default:
             return false;
     }
@@ -250,6 +261,12 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Open() {
     rc = FirstRowText(db_, "PRAGMA quick_check", verdict);
     if (rc != SQLITE_ROW) return Failed(rc);
     if (verdict != "ok") return {Outcome::kUnreadable, "quick_check: " + verdict};
+    // A header may claim a format this SQLite reads but cannot write; every write would fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        Attempt readOnly = Failed(SQLITE_READONLY);
+        readOnly.reason = "it opens read-only, in a format this SQLite cannot write";
+        return readOnly;
+    }
 
     // An object already named prefs must be a table the statements can use.
     std::string existing;
@@ -284,7 +301,7 @@ int SqlitePreferenceStore::PrepareStatements() {
 
 SqlitePreferenceStore::Attempt SqlitePreferenceStore::Failed(int resultCode) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
-    return {IsContentError(resultCode) ? Outcome::kUnreadable : Outcome::kUnavailable,
+    return {IsContentError(resultCode, path_) ? Outcome::kUnreadable : Outcome::kUnavailable,
             std::move(reason)};
 }
 

@@ -1,5 +1,7 @@
 #include "platform/scene/SceneLibrary.h"
 
+#include "platform/scene/JsonExcerpt.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -30,7 +32,7 @@ std::vector<std::string> JsonFilesIn(const std::filesystem::path& folder) {
 
 SceneLibrary::SceneLibrary(std::filesystem::path packageRoot) : root_(std::move(packageRoot)) {
     const auto fail = [this](const std::string& where, const std::string& what) {
-        orderErrors_.push_back(std::string(kOrderFile) + ": -: " + where + ": " + what);
+        orderErrors_.push_back(OneLine(std::string(kOrderFile) + ": -: " + where + ": " + what));
     };
     std::ifstream in(root_ / kOrderFile, std::ios::binary);
     if (!in) {
@@ -55,7 +57,7 @@ SceneLibrary::SceneLibrary(std::filesystem::path packageRoot) : root_(std::move(
     for (size_t i = 0; i < scenes.size(); ++i) {
         const std::string where = "scenes[" + std::to_string(i) + "]";
         if (!scenes[i].is_string() || !IsSceneDataName(scenes[i].get<std::string>())) {
-            fail(where, "expected a scene name, got " + scenes[i].dump());
+            fail(where, "expected a scene name, got " + JsonExcerpt(scenes[i]));
             continue;
         }
         const std::string name = scenes[i].get<std::string>();

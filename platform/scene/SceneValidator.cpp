@@ -13,6 +13,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/scene/JsonExcerpt.h"
 #include "platform/scene/TemplateAsset.h"
 
 namespace platform {
@@ -200,6 +201,7 @@ public:
                                    ? p.file + ": " + (p.node < 0 ? "-" : Path(p.node)) + ": " +
                                          p.where + ": " + p.what
                                    : p.verbatim;
+            line = OneLine(line);
             if (seen.insert(line).second) out.push_back(std::move(line));
         }
     }
@@ -715,7 +717,8 @@ private:
     }
 
     bool OutOfRange(const json& j, const char* type, const Site& site, const std::string& where) {
-        Error(site.file, site.node, where, "value " + j.dump() + " is out of range for " + type);
+        Error(site.file, site.node, where,
+              "value " + JsonExcerpt(j) + " is out of range for " + type);
         return false;
     }
 
@@ -778,7 +781,8 @@ private:
         }
         for (float ch : rgba)
             if (ch < 0 || ch > 1) {
-                Error(site.file, site.node, where, "colour channels are 0..1, got " + j.dump());
+                Error(site.file, site.node, where,
+                      "colour channels are 0..1, got " + JsonExcerpt(j));
                 return false;
             }
         out.c = Color{rgba[0], rgba[1], rgba[2], rgba[3]};
@@ -890,7 +894,7 @@ private:
             Error(site.file, site.node, where,
                   "expected " + t.typeName + " {\"" + key +
                       "\": " + (isTemplate ? "name" : "path") + "}, got " +
-                      (j.is_object() ? j.dump() : Describe(j)));
+                      (j.is_object() ? JsonExcerpt(j) : Describe(j)));
             return false;
         }
         const std::string name = j[key].get<std::string>();

@@ -432,6 +432,31 @@ const UnreadableCase kUnreadableCases[] = {
     {"PrefsNameTakenByAnIndex",
      [](const fs::path& db) { MakeDatabase(db, "CREATE TABLE t(x); CREATE INDEX prefs ON t(x);"); },
      {}},
+    // A header claiming a file format newer than this SQLite can write: it opens read-only.
+    {"FutureWriteVersion",
+     [](const fs::path& db) {
+         {
+             SqlitePreferenceStore store(db.parent_path());
+             store.SetInt("Coins", 7);
+         }
+         std::string bytes = ReadBytes(db);
+         bytes[18] = 3;
+         WriteBytes(db, bytes);
+     },
+     {}},
+    // A schema page that makes SQLite give up with "out of memory" while checking it.
+    {"SchemaThatExhaustsTheChecker",
+     [](const fs::path& db) {
+         static const char kBytes[] =
+             "\x53\x51\x4c\x69\x74\x65\x20\x66\x6f\x72\x6d\x61\x74\x20\x33\x00\x02\x00\x01\x01"
+             "\x00\x40\x20\x20\xff\xff\x00\x03\xff\xff\x00\x04\xff\xff\xff\xff\x00\x00\x00\x00"
+             "\x00\x00\x00\x03\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01"
+             "\x00\x00\x00\x1a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x50\x6c\x4d\x75\x73\x69"
+             "\x63\x61\x6d\x65\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x2e\x63\x01"
+             "\x0d\x01\xf8\x00\x04\xff\xff\xff\xff\x75\x6e\x69";
+         WriteBytes(db, std::string(kBytes, sizeof kBytes - 1));
+     },
+     {}},
 };
 
 // Files in the folder whose names start with "prefs.sqlite3.unreadable-" and have no side suffix.
