@@ -54,4 +54,4 @@ fuzz: bootstrap
 	    || st=1; done; exit $$st
 
 clean:
-	rm -rf build build-release build-asan build-clang
+	rm -rf build build-release build-asan build-clang build-fuzz
