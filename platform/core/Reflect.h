@@ -207,6 +207,14 @@ struct MethodTraits<R (C::*)(A)> {
 };
 template <class C, class R, class A>
 struct MethodTraits<R (C::*)(A) noexcept> : MethodTraits<R (C::*)(A)> {};
+template <class C, class R>
+struct MethodTraits<R (C::*)() const> : MethodTraits<R (C::*)()> {};
+template <class C, class R>
+struct MethodTraits<R (C::*)() const noexcept> : MethodTraits<R (C::*)()> {};
+template <class C, class R, class A>
+struct MethodTraits<R (C::*)(A) const> : MethodTraits<R (C::*)(A)> {};
+template <class C, class R, class A>
+struct MethodTraits<R (C::*)(A) const noexcept> : MethodTraits<R (C::*)(A)> {};
 
 // The storage type a method's parameter is described by: T* becomes a handle or asset.
 template <class P>

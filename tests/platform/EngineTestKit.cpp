@@ -21,7 +21,8 @@ void Counter::Reflect(platform::ClassBuilder<Counter>& b) {
         .Method<&Counter::TakeFloat>("TakeFloat")
         .Method<&Counter::TakeBool>("TakeBool")
         .Method<&Counter::TakeText>("TakeText")
-        .Method<&Counter::TakeObject>("TakeObject");
+        .Method<&Counter::TakeObject>("TakeObject")
+        .Method<&Counter::Peek>("Peek");
 }
 TB_REGISTER_CLASS(Counter)
 

@@ -37,6 +37,9 @@ class Counter : public platform::Component {
     void TakeBool(bool v) { LastBool = v; }
     void TakeText(const std::string& v) { LastText = v; }
     void TakeObject(platform::SceneObject* v) { LastObject = v; }
+    // A const method may be bound too.
+    void Peek() const { ++Peeks; }
+    mutable int Peeks = 0;
 };
 
 inline void StepFrames(platform::World& world, int frames, double frameTime = 1.0 / 60.0) {

@@ -385,6 +385,7 @@ TEST(CallbackLists, InvokeInOrderWithConstantsAndSkipGoneTargets) {
     list.Add(counter, *method("TakeText"), std::string("hay"));
     list.Add(counter, *method("TakeObject"), Handle<Object>(gone));
     list.Add(goneCounter, *method("Tick"));
+    list.Add(counter, *method("Peek"));
     std::vector<const MethodInfo*> setActive;
     ClassInfoOf<SceneObject>().FindMethods("SetActive", setActive);
     list.Add(o, *setActive.at(0), false);
@@ -396,6 +397,7 @@ TEST(CallbackLists, InvokeInOrderWithConstantsAndSkipGoneTargets) {
     EXPECT_TRUE(counter->LastBool);
     EXPECT_EQ(counter->LastText, "hay");
     EXPECT_FALSE(counter->LastObject);  // the object argument was destroyed too
+    EXPECT_EQ(counter->Peeks, 1);
     EXPECT_FALSE(o->ActiveSelf());
 }
 
