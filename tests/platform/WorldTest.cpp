@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/StaticVariables.h"
+#include "platform/core/Application.h"
 #include "platform/core/SingleInstance.h"
 #include "tests/platform/EngineTestKit.h"
 
@@ -544,4 +545,18 @@ TEST(World, ExceptionsFromGameCodeNeverLeaveTheFrame) {
     EXPECT_EQ(host->Resumes, 1);
     EXPECT_EQ(world.Routines().RunningCount(), 0u);
     EXPECT_TRUE(thrower->IsInvoking("Explode"));
+}
+
+TEST(Scenes, ApplicationFacadeReachesTheCurrentWorld) {
+    World world;
+    CodeScenes scenes;
+    world.SetSceneSource(&scenes);
+    ASSERT_TRUE(world.LoadSceneNow("A"));
+    Application::LoadScene(1);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(Application::ActiveSceneName(), "B");
+    EXPECT_EQ(Application::ActiveSceneBuildIndex(), 1);
+    Application::Quit();
+    EXPECT_TRUE(world.QuitRequested());
+    EXPECT_EQ(world.ExitCode(), 0);
 }
