@@ -65,7 +65,10 @@ std::shared_ptr<const TemplateAsset> SceneValidator::Run::UseTemplate(const std:
 
 void SceneValidator::Run::AddTemplateErrors(const std::string& name,
                                             const std::vector<std::string>& lines) {
-    if (lines.empty() || !reportedTemplates_.insert(name).second) return;
+    if (lines.empty()) return;
+    // Only a report into the real list counts: trial matches of overloads write into a
+    // scratch list that is thrown away, and the template's lines must still reach the user.
+    if (sink_ == &errors_ && !reportedTemplates_.insert(name).second) return;
     for (const std::string& line : lines) sink_->push_back({{}, -1, {}, {}, line});
 }
 

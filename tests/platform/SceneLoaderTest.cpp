@@ -530,20 +530,42 @@ TEST(SceneLoaderLimits, DeepOrOddValuesAreQuotedBrieflyOnOneLine) {
     const std::string deep = std::string(20000, '[') + std::string(20000, ']');
     TempDir dir;
     dir.Write("scenes/build_order.json", "{\"scenes\": [\"Odd\", " + deep + "]}");
-    dir.Write("scenes/Odd.json",
-              "{\"scene\": \"Odd\", \"objects\": [ {\"name\": \"A\", \"bad\\nkey\": 1, \"components\": [ "
-              "{\"type\": \"AudioSource\", \"clip\": {\"asset\": " +
-                  deep + "}} ] } ]}");
+    dir.Write(
+        "scenes/Odd.json",
+        "{\"scene\": \"Odd\", \"objects\": [ {\"name\": \"A\", \"bad\\nkey\": 1, \"components\": [ "
+        "{\"type\": \"AudioSource\", \"clip\": {\"asset\": " +
+            deep + "}} ] } ]}");
     dir.Write("assets/.keep", "");
     std::vector<std::string> errors;
     EXPECT_FALSE(SceneLibrary(dir.Path()).ValidateAll(errors));
     const std::vector<std::string> expected = {
         "scenes/build_order.json: -: scenes[1]: expected a scene name, got list",
         "scenes/Odd.json: A: bad\\nkey: unknown key",
-        "scenes/Odd.json: A: AudioSource.clip: expected asset AudioClip {\"asset\": path}, got object",
+        "scenes/Odd.json: A: AudioSource.clip: expected asset AudioClip {\"asset\": path}, got "
+        "object",
     };
     for (const std::string& line : expected)
         EXPECT_NE(std::find(errors.begin(), errors.end(), line), errors.end())
-            << line << "\n" << ::testing::PrintToString(errors);
+            << line << "\n"
+            << ::testing::PrintToString(errors);
     for (const std::string& line : errors) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+TEST(SceneLoaderLimits, ABrokenTemplateTriedByAnOverloadIsStillReported) {
+    TempDir dir;
+    dir.Write("assets/.keep", "");
+    dir.Write("scenes/templates/cracked.json",
+              R"({"template": "cracked", "object": {"name": "Crate", "colour": 1}})");
+    dir.Write("scenes/T.json",
+              R"({"scene": "T", "objects": [ {"id": "a", "name": "A", "components": [
+        {"type": "Sink"},
+        {"type": "Holder", "OnFire": [ {"target": {"ref": "a", "component": "Sink"}, "method": "Spawn",
+                                        "arg": {"template": "cracked"}} ],
+                           "Spawn": {"template": "cracked"}} ] } ]})");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(SceneLibrary(dir.Path()).Validate("T", errors));
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "scenes/templates/cracked.json: Crate: colour: unknown key"),
+              errors.end())
+        << ::testing::PrintToString(errors);
 }
