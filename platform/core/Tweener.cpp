@@ -22,43 +22,37 @@ TweenId Tweener::Add(Tween t) {
 TweenId Tweener::Float(Handle<Object> target, float from, float to, float duration,
                        std::function<void(float)> apply, std::function<void()> onComplete,
                        bool ignoreTimeScale) {
-    Tween t{};
-    t.kind = Kind::Float;
-    t.target = target;
-    t.from = from;
-    t.to = to;
-    t.duration = duration;
-    t.ignoreTimeScale = ignoreTimeScale;
-    t.apply = std::move(apply);
-    t.complete = std::move(onComplete);
-    return Add(std::move(t));
+    return Add({.kind = Kind::Float,
+                .ignoreTimeScale = ignoreTimeScale,
+                .target = target,
+                .from = from,
+                .to = to,
+                .duration = duration,
+                .apply = std::move(apply),
+                .complete = std::move(onComplete)});
 }
 
 TweenId Tweener::Integer(Handle<Object> target, int from, int to, float duration,
                          std::function<void(int)> onStep, std::function<void()> onComplete,
                          bool ignoreTimeScale) {
-    Tween t{};
-    t.kind = Kind::Integer;
-    t.target = target;
-    t.from = static_cast<float>(from);
-    t.to = static_cast<float>(to);
-    t.lastInt = from;
-    t.duration = duration;
-    t.ignoreTimeScale = ignoreTimeScale;
-    t.step = std::move(onStep);
-    t.complete = std::move(onComplete);
-    return Add(std::move(t));
+    return Add({.kind = Kind::Integer,
+                .ignoreTimeScale = ignoreTimeScale,
+                .target = target,
+                .from = static_cast<float>(from),
+                .to = static_cast<float>(to),
+                .duration = duration,
+                .lastInt = from,
+                .step = std::move(onStep),
+                .complete = std::move(onComplete)});
 }
 
 TweenId Tweener::DelayedCall(Handle<Object> target, float delay, std::function<void()> call,
                              bool ignoreTimeScale) {
-    Tween t{};
-    t.kind = Kind::Delay;
-    t.target = target;
-    t.duration = delay;
-    t.ignoreTimeScale = ignoreTimeScale;
-    t.complete = std::move(call);
-    return Add(std::move(t));
+    return Add({.kind = Kind::Delay,
+                .ignoreTimeScale = ignoreTimeScale,
+                .target = target,
+                .duration = delay,
+                .complete = std::move(call)});
 }
 
 void Tweener::Kill(TweenId id) {

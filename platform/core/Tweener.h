@@ -45,17 +45,17 @@ public:
 private:
     enum class Kind : uint8_t { Float, Integer, Delay };
     struct Tween {
-        uint32_t id;
-        Kind kind;
-        bool hasTarget;
-        bool ignoreTimeScale;
-        bool dead;
+        uint32_t id = 0;
+        Kind kind = Kind::Delay;
+        bool hasTarget = false;
+        bool ignoreTimeScale = false;
+        bool dead = false;
         Handle<Object> target;
-        float from, to, duration, elapsed;
-        int lastInt;
-        std::function<void(float)> apply;
-        std::function<void(int)> step;
-        std::function<void()> complete;
+        float from = 0, to = 0, duration = 0, elapsed = 0;
+        int lastInt = 0;
+        std::function<void(float)> apply = nullptr;
+        std::function<void(int)> step = nullptr;
+        std::function<void()> complete = nullptr;
     };
     TweenId Add(Tween t);
 
