@@ -12,10 +12,6 @@ std::vector<uint32_t>& ObjectRegistry::FreeSlots() {
     return free;
 }
 
-std::size_t ObjectRegistry::LiveCount() {
-    return Table().size() - FreeSlots().size();
-}
-
 Object::Object() {
     auto& table = ObjectRegistry::Table();
     auto& free = ObjectRegistry::FreeSlots();

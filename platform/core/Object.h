@@ -38,7 +38,6 @@ public:
         const Entry& e = table[slot];
         return e.generation == generation ? e.object : nullptr;
     }
-    static std::size_t LiveCount();
 
 private:
     friend class Object;

@@ -309,11 +309,9 @@ void World::Step(double frameTime) {
     while (fixedAccumulator_ + 1e-9 >= step) {
         fixedAccumulator_ -= step;
         clock_.fixedTime += step;
-        clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedDeltaTime;
         RunHook(1);
         for (FrameSystem* s : systems_) s->FixedStep(*this, clock_.fixedDeltaTime);
-        clock_.inFixedStep = false;
         clock_.deltaTime = delta;
     }
 

@@ -68,7 +68,6 @@ struct FrameClock {
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
     uint64_t frameCount = 0;
-    bool inFixedStep = false;
 };
 
 class World {

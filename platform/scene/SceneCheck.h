@@ -3,6 +3,7 @@
 // its blueprint as it goes. Files and includes, objects, templates, values, references and
 // callback calls each have their own SceneCheck*.cpp; this header is internal to them.
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +65,12 @@ private:
     std::string Path(int n) const;
 
     // --- Files (SceneCheckFiles.cpp, SceneCheckIncludes.cpp) ---------------------------------
+
+    // Reads a scene or template file (`kind` "scene" or "template"): checks the name, the
+    // top-level object, its `kind` key against `name`, and that every other key is one of
+    // `contents`. Null when the file cannot be read or is not an object.
+    const json* ReadDataFile(const std::string& file, std::string_view name, const char* kind,
+                             std::initializer_list<std::string_view> contents);
 
     // Reads and parses `file`; a missing or unreadable one is reported at (from, where).
     const json* Parse(const std::string& file, const std::string& from, const std::string& where,

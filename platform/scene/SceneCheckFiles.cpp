@@ -38,30 +38,38 @@ bool ReadFile(const std::filesystem::path& file, std::string& text, std::string&
 
 }  // namespace
 
-bool SceneValidator::Run::CheckScene(std::string_view name) {
-    const std::string file = "scenes/" + std::string(name) + ".json";
+const json* SceneValidator::Run::ReadDataFile(const std::string& file, std::string_view name,
+                                              const char* kind,
+                                              std::initializer_list<std::string_view> contents) {
     if (!IsSceneDataName(name)) {
-        Error(file, -1, "scene", "scene names are letters, digits, '_' and '-'");
-        return false;
+        Error(file, -1, kind, std::string(kind) + " names are letters, digits, '_' and '-'");
+        return nullptr;
     }
-    const json* doc = Parse(file, file, "scene", "no such scene");
-    if (!doc) return false;
+    const json* doc = Parse(file, file, kind, std::string("no such ") + kind);
+    if (!doc) return nullptr;
     if (!doc->is_object()) {
-        Error(file, -1, "scene", "expected an object at the top, got " + Describe(*doc));
-        return false;
+        Error(file, -1, kind, "expected an object at the top, got " + Describe(*doc));
+        return nullptr;
     }
     for (auto& [key, value] : doc->items()) {
-        if (key == "scene") {
+        if (key == kind) {
             if (!value.is_string())
-                Error(file, -1, "scene", "expected text, got " + Describe(value));
+                Error(file, -1, kind, "expected text, got " + Describe(value));
             else if (value.get<std::string>() != name)
-                Error(file, -1, "scene",
+                Error(file, -1, kind,
                       "names " + Quote(value.get<std::string>()) + ", the file is " + Quote(name));
-        } else if (key != "include" && key != "objects") {
+        } else if (std::find(contents.begin(), contents.end(), key) == contents.end()) {
             Error(file, -1, key, "unknown key");
         }
     }
-    if (!doc->contains("scene")) Error(file, -1, "scene", "missing");
+    if (!doc->contains(kind)) Error(file, -1, kind, "missing");
+    return doc;
+}
+
+bool SceneValidator::Run::CheckScene(std::string_view name) {
+    const std::string file = "scenes/" + std::string(name) + ".json";
+    const json* doc = ReadDataFile(file, name, "scene", {"include", "objects"});
+    if (!doc) return false;
     includeStack_.push_back(file);
     included_.insert(file);
     bp_.roots = ReadContents(*doc, file);
@@ -72,28 +80,8 @@ bool SceneValidator::Run::CheckScene(std::string_view name) {
 
 bool SceneValidator::Run::CheckTemplate(std::string_view name) {
     const std::string file = "scenes/templates/" + std::string(name) + ".json";
-    if (!IsSceneDataName(name)) {
-        Error(file, -1, "template", "template names are letters, digits, '_' and '-'");
-        return false;
-    }
-    const json* doc = Parse(file, file, "template", "no such template");
+    const json* doc = ReadDataFile(file, name, "template", {"object"});
     if (!doc) return false;
-    if (!doc->is_object()) {
-        Error(file, -1, "template", "expected an object at the top, got " + Describe(*doc));
-        return false;
-    }
-    for (auto& [key, value] : doc->items()) {
-        if (key == "template") {
-            if (!value.is_string())
-                Error(file, -1, "template", "expected text, got " + Describe(value));
-            else if (value.get<std::string>() != name)
-                Error(file, -1, "template",
-                      "names " + Quote(value.get<std::string>()) + ", the file is " + Quote(name));
-        } else if (key != "object") {
-            Error(file, -1, key, "unknown key");
-        }
-    }
-    if (!doc->contains("template")) Error(file, -1, "template", "missing");
     if (!doc->contains("object")) {
         Error(file, -1, "object", "missing");
         return false;
