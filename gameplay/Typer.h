@@ -1,0 +1,38 @@
+#pragma once
+// The typewriter on a text label: writes a text out one character at a time, 0.04 s per
+// character on the objective panel and 0.02 s elsewhere (game time, so it halts during a
+// pause), then runs its completion event. A new typing does not stop one in progress.
+
+#include <string>
+
+#include "gameplay/GameplayEvent.h"
+#include "platform/core/Component.h"
+
+namespace platform {
+class Text;
+}
+
+class Typer : public platform::Component {
+    TB_CLASS(Typer, platform::Component)
+
+    bool ObjectiveText = false;  // the objective panel's label types slower
+    GameplayEvent OnTypeComplete;
+    // Shared by every typewriter.
+    static const platform::WaitForSeconds zeroFour;
+    static const platform::WaitForSeconds zeroTwo;
+    platform::Handle<platform::Text> textBox;  // the label on this object, found on first use
+
+    // Types `text` out in upper case.
+    void TypeText(const std::string& text);
+    // The routine behind TypeText: types `words` unchanged.
+    platform::Routine WriteText(std::string words);
+    // Shows `text` at once, unchanged.
+    void ShowText(const std::string& text);
+    void ClearText();
+    // Stops every routine of this typewriter: the text stays as far as it got and the
+    // completion event does not run.
+    void stopTyping();
+
+private:
+    platform::Text* Label();
+};
