@@ -1,0 +1,86 @@
+#pragma once
+// HTTP GET of a text document or an image, awaited from a timed routine:
+//
+//     auto request = platform::HttpRequest::Get(url);
+//     co_await *request;
+//     if (request->Result() == platform::HttpResult::Success) Use(request->Text());
+//
+// Requests run on the HTTP client installed in the world (InstallHttp), which polls every
+// transfer once per frame, at the start of the frame: no thread, no blocking call. A request
+// is done in a later frame than the one that started it, never inside Get.
+//
+// Result classes:
+//   Success              a 2xx answer whose body was read in full (and, for an image, decoded)
+//   ConnectionError      no answer: refused, unresolved, TLS not verified, connect time-out
+//                        (30 s), a URL that is not http(s), no HTTP client installed
+//   ProtocolError        an answer whose final status is not 2xx (ResponseCode() says which),
+//                        or more than 5 redirects
+//   DataProcessingError  a body over its bound (text 1 MiB, image 4 MiB) or an image body
+//                        that does not decode
+// Redirects are followed up to 5 times; TLS certificates and host names are verified. There
+// is no time-out other than the connect time-out. Error() is a one-line reason for anything
+// but Success.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class Texture;
+class World;
+
+enum class HttpBodyKind { Text, Image };
+
+enum class HttpResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+class HttpRequest : public AsyncOperation {
+public:
+    static constexpr size_t kMaxTextBytes = size_t{1} << 20;
+    static constexpr size_t kMaxImageBytes = size_t{4} << 20;
+
+    // Starts a GET. Keep the returned pointer while awaiting it; a request nobody holds any
+    // more is abandoned.
+    static std::shared_ptr<HttpRequest> Get(std::string url,
+                                            HttpBodyKind kind = HttpBodyKind::Text);
+
+    bool IsDone() const override { return result_ != HttpResult::InProgress; }
+    HttpResult Result() const { return result_; }
+    // The final HTTP status, 0 when no answer came.
+    long ResponseCode() const { return responseCode_; }
+    // The body of a text request (also on a protocol error, when the server sent one).
+    const std::string& Text() const { return text_; }
+    // The decoded image of a successful image request, else null.
+    std::shared_ptr<Texture> GetTexture() const { return texture_; }
+    const std::string& Error() const { return error_; }
+    const std::string& Url() const { return url_; }
+    HttpBodyKind Kind() const { return kind_; }
+    size_t MaxBodyBytes() const {
+        return kind_ == HttpBodyKind::Image ? kMaxImageBytes : kMaxTextBytes;
+    }
+
+    // Used by the HTTP client.
+    HttpRequest(std::string url, HttpBodyKind kind) : url_(std::move(url)), kind_(kind) {}
+    std::string& Body() { return text_; }
+    void Finish(HttpResult result, long responseCode, std::string error);
+    void FinishImage(std::shared_ptr<Texture> texture);
+
+private:
+    std::string url_;
+    HttpBodyKind kind_;
+    HttpResult result_ = HttpResult::InProgress;
+    long responseCode_ = 0;
+    std::string text_;
+    std::shared_ptr<Texture> texture_;
+    std::string error_;
+};
+
+// Installs the HTTP client into the world's frame (polled at the start of each frame).
+// Transfers still running from an earlier install end as connection errors.
+void InstallHttp(World& world);
+
+}  // namespace platform
