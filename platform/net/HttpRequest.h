@@ -6,8 +6,9 @@
 //     if (request->Result() == platform::HttpResult::Success) Use(request->Text());
 //
 // Requests run on the HTTP client installed in the world (InstallHttp), which polls every
-// transfer once per frame, at the start of the frame: no thread, no blocking call. A request
-// is done in a later frame than the one that started it, never inside Get.
+// transfer once per frame, at the start of the frame: no thread of ours, no blocking call. A
+// request is done in a later frame than the one that started it; only without an installed
+// client does Get hand back a request already ended (connection error).
 //
 // Result classes:
 //   Success              a 2xx answer whose body was read in full (and, for an image, decoded)
@@ -52,7 +53,8 @@ public:
     HttpResult Result() const { return result_; }
     // The final HTTP status, 0 when no answer came.
     long ResponseCode() const { return responseCode_; }
-    // The body of a text request (also on a protocol error, when the server sent one).
+    // The body of a text request (also on a protocol error, when the server sent one);
+    // empty for an image request.
     const std::string& Text() const { return text_; }
     // The decoded image of a successful image request, else null.
     std::shared_ptr<Texture> GetTexture() const { return texture_; }
@@ -63,13 +65,12 @@ public:
         return kind_ == HttpBodyKind::Image ? kMaxImageBytes : kMaxTextBytes;
     }
 
-    // Used by the HTTP client.
     HttpRequest(std::string url, HttpBodyKind kind) : url_(std::move(url)), kind_(kind) {}
-    std::string& Body() { return text_; }
-    void Finish(HttpResult result, long responseCode, std::string error);
-    void FinishImage(std::shared_ptr<Texture> texture);
 
 private:
+    friend class HttpClient;
+    void Finish(HttpResult result, long responseCode, std::string error);
+
     std::string url_;
     HttpBodyKind kind_;
     HttpResult result_ = HttpResult::InProgress;

@@ -2,6 +2,7 @@
 
 #include "platform/core/CallbackList.h"
 #include "platform/core/World.h"
+#include "platform/device/FileHost.h"
 #include "platform/math/Vector2.h"
 #include "platform/scene/TemplateAsset.h"
 
@@ -76,7 +77,7 @@ private:
             case FieldKind::Bool:
                 return v.b;
             case FieldKind::String:
-                return v.s;
+                return FileHost::Substitute(v.s);
             case FieldKind::ObjectRef:
             case FieldKind::ComponentRef:
                 return Handle<Object>(Resolve(v.ref));
@@ -99,7 +100,7 @@ private:
                 *static_cast<bool*>(p) = v.b;
                 break;
             case FieldKind::String:
-                *static_cast<std::string*>(p) = v.s;
+                *static_cast<std::string*>(p) = FileHost::Substitute(v.s);
                 break;
             case FieldKind::Enum:
                 type.setInt(p, v.i);

@@ -1,0 +1,206 @@
+#include "platform/device/FileHost.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "platform/core/Paths.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uintmax_t kMaxServedBytes = uintmax_t{16} << 20;
+
+const char* ContentType(const fs::path& file) {
+    static constexpr std::pair<std::string_view, const char*> kTypes[] = {
+        {".json", "application/json"}, {".png", "image/png"},   {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},       {".txt", "text/plain"},  {".md", "text/markdown"},
+        {".html", "text/html"},        {".webp", "image/webp"},
+    };
+    const std::string ext = file.extension().string();
+    for (const auto& [suffix, type] : kTypes)
+        if (ext == suffix) return type;
+    return "application/octet-stream";
+}
+
+// True when `path` is `root` itself or lies below it (both canonical).
+bool IsInside(const fs::path& path, const fs::path& root) {
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p)
+        if (p == path.end() || *p != *r) return false;
+    return true;
+}
+
+// The regular file under `root` that a request path names, or an empty path.
+fs::path Resolve(const fs::path& root, const std::string& requestPath) {
+    if (requestPath.size() < 2 || requestPath.front() != '/') return {};
+    const std::string relative = requestPath.substr(1);
+    if (relative.find('\0') != std::string::npos || relative.find('\\') != std::string::npos)
+        return {};
+    const fs::path rel(relative);
+    if (rel.is_absolute()) return {};
+    std::error_code ec;
+    // Symbolic links are followed before the check, so one pointing outside is refused.
+    const fs::path file = fs::canonical(root / rel, ec);
+    if (ec || !IsInside(file, root) || file == root) return {};
+    if (!fs::is_regular_file(file, ec) || ec) return {};
+    return file;
+}
+
+class EmbeddedServer {
+public:
+    explicit EmbeddedServer(fs::path root) : root_(std::move(root)) {}
+    ~EmbeddedServer() { Stop(); }
+
+    bool Start(std::string* error) {
+        server_.new_task_queue = [] { return new httplib::ThreadPool(4); };
+        server_.Get("/connectivity",
+                    [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+        server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            Serve(req, res);
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) {
+            port_ = 0;
+            if (error) *error = "the file host cannot listen on 127.0.0.1";
+            return false;
+        }
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        return true;
+    }
+
+    void Stop() {
+        if (thread_.joinable()) {
+            server_.stop();
+            thread_.join();
+        }
+        port_ = 0;
+    }
+
+    int Port() const { return port_; }
+    const fs::path& Root() const { return root_; }
+
+private:
+    void Serve(const httplib::Request& req, httplib::Response& res) const {
+        const fs::path file = Resolve(root_, req.path);
+        std::error_code ec;
+        const uintmax_t size = file.empty() ? 0 : fs::file_size(file, ec);
+        std::ifstream in;
+        if (!file.empty() && !ec && size <= kMaxServedBytes) in.open(file, std::ios::binary);
+        if (!in) {
+            res.status = 404;
+            res.set_content("not found\n", "text/plain");
+            return;
+        }
+        std::string body(static_cast<size_t>(size), '\0');
+        in.read(body.data(), static_cast<std::streamsize>(body.size()));
+        body.resize(static_cast<size_t>(in.gcount()));
+        res.status = 200;
+        res.set_content(std::move(body), ContentType(file));
+    }
+
+    fs::path root_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+struct FileHostState {
+    std::string setting{FileHost::kEmbedded};
+    std::unique_ptr<EmbeddedServer> server;
+    bool failed = false;  // the embedded server could not start; not retried
+};
+
+FileHostState& State() {
+    static FileHostState state;
+    return state;
+}
+
+bool StartEmbedded(FileHostState& s, fs::path root, std::string* error) {
+    if (root.empty()) root = PackageRoot() / "filehost";
+    std::error_code ec;
+    fs::path canonicalRoot = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    if (ec) canonicalRoot = root;
+    if (s.server && s.server->Port() > 0 && s.server->Root() == canonicalRoot) return true;
+    s.server.reset();
+    auto server = std::make_unique<EmbeddedServer>(canonicalRoot);
+    if (!server->Start(error)) {
+        s.failed = true;
+        return false;
+    }
+    s.failed = false;
+    s.server = std::move(server);
+    return true;
+}
+
+}  // namespace
+
+bool FileHost::IsValidSetting(std::string_view setting) {
+    if (setting == kEmbedded) return true;
+    const bool scheme = setting.starts_with("http://") || setting.starts_with("https://");
+    const size_t hostStart = setting.find("//") + 2;
+    if (!scheme || setting.size() <= hostStart || setting[hostStart] == '/') return false;
+    if (!setting.ends_with('/')) return false;
+    for (char c : setting)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool FileHost::Install(std::string_view setting, std::string* error, fs::path root) {
+    if (!IsValidSetting(setting)) {
+        if (error) *error = "fileHostBase: expected \"embedded\" or an http(s) URL ending in /";
+        return false;
+    }
+    FileHostState& s = State();
+    s.setting.assign(setting);
+    if (setting != kEmbedded) {
+        s.server.reset();
+        s.failed = false;
+        return true;
+    }
+    return StartEmbedded(s, std::move(root), error);
+}
+
+std::string FileHost::BaseUrl() {
+    FileHostState& s = State();
+    if (s.setting != kEmbedded) return s.setting;
+    if (!s.server && !s.failed) {
+        std::string error;
+        if (!StartEmbedded(s, {}, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    if (!s.server) return {};
+    return "http://127.0.0.1:" + std::to_string(s.server->Port()) + "/";
+}
+
+std::string FileHost::Substitute(std::string_view text) {
+    std::string out;
+    size_t at = text.find(kPlaceholder);
+    if (at == std::string_view::npos) return std::string(text);
+    const std::string base = BaseUrl();
+    size_t from = 0;
+    for (; at != std::string_view::npos; at = text.find(kPlaceholder, from)) {
+        out.append(text.substr(from, at - from));
+        out.append(base);
+        from = at + kPlaceholder.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+int FileHost::Port() {
+    FileHostState& s = State();
+    return s.server ? s.server->Port() : 0;
+}
+
+void FileHost::Stop() {
+    State().server.reset();
+}
+
+}  // namespace platform

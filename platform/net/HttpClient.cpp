@@ -1,0 +1,212 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+namespace {
+constexpr long kMaxRedirects = 5;
+constexpr long kConnectTimeoutSeconds = 30;
+}  // namespace
+
+struct HttpClient::Impl {
+    struct Transfer {
+        CURL* easy = nullptr;
+        std::shared_ptr<HttpRequest> request;
+        bool overflow = false;  // the body went past its bound
+        char error[CURL_ERROR_SIZE] = {};
+    };
+
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers;
+    const World* world = nullptr;
+
+    Impl() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+    }
+    ~Impl() {
+        for (auto& t : transfers) Release(*t);
+        if (multi) curl_multi_cleanup(multi);
+    }
+
+    void Release(Transfer& t) {
+        curl_multi_remove_handle(multi, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+
+    static size_t Write(char* data, size_t size, size_t count, void* user) {
+        auto& t = *static_cast<Transfer*>(user);
+        const size_t bytes = size * count;
+        std::string& body = t.request->text_;
+        if (body.size() + bytes > t.request->MaxBodyBytes()) {
+            t.overflow = true;
+            return 0;  // curl ends the transfer with a write error
+        }
+        try {
+            body.append(data, bytes);
+        } catch (const std::bad_alloc&) {  // never let it unwind through curl
+            t.overflow = true;
+            return 0;
+        }
+        return bytes;
+    }
+
+    bool Configure(Transfer& t) {
+        CURL* e = t.easy;
+        const auto cap = static_cast<curl_off_t>(t.request->MaxBodyBytes());
+        return curl_easy_setopt(e, CURLOPT_URL, t.request->Url().c_str()) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::Write) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_USERAGENT, "Tillbrook/1.0") == CURLE_OK;
+    }
+
+    // Sorts a finished transfer into its result class.
+    void Complete(Transfer& t, CURLcode code) {
+        HttpRequest& r = *t.request;
+        long status = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        const std::string cap = std::to_string(r.MaxBodyBytes()) + " bytes";
+        if (t.overflow || code == CURLE_FILESIZE_EXCEEDED) {
+            r.text_.clear();
+            r.Finish(HttpResult::DataProcessingError, status, "body larger than " + cap);
+        } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+            r.Finish(HttpResult::ProtocolError, status, "more than 5 redirects");
+        } else if (code != CURLE_OK) {
+            r.text_.clear();
+            r.Finish(HttpResult::ConnectionError, 0,
+                     t.error[0] ? std::string(t.error) : curl_easy_strerror(code));
+        } else if (status < 200 || status > 299) {
+            if (r.Kind() == HttpBodyKind::Image) r.text_.clear();
+            r.Finish(HttpResult::ProtocolError, status, "HTTP status " + std::to_string(status));
+        } else if (r.Kind() == HttpBodyKind::Image) {
+            std::string error;
+            const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(r.text_.data()),
+                                                 r.text_.size());
+            std::shared_ptr<Texture> texture = Texture::Decode(bytes, &error);
+            r.text_.clear();
+            r.text_.shrink_to_fit();
+            if (!texture) {
+                r.Finish(HttpResult::DataProcessingError, status, "not an image: " + error);
+            } else {
+                r.texture_ = std::move(texture);
+                r.Finish(HttpResult::Success, status, {});
+            }
+        } else {
+            r.Finish(HttpResult::Success, status, {});
+        }
+    }
+
+    void Poll() {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode code = msg->data.result;
+            if (t && t->easy) {
+                Complete(*t, code);
+                Release(*t);
+            }
+        }
+        // A request nobody holds any more is not worth finishing.
+        for (auto& t : transfers)
+            if (t->easy && t->request.use_count() == 1) Release(*t);
+        std::erase_if(transfers, [](const auto& t) { return t->easy == nullptr; });
+    }
+};
+
+void HttpRequest::Finish(HttpResult result, long responseCode, std::string error) {
+    responseCode_ = responseCode;
+    error_ = std::move(error);
+    result_ = result;
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpBodyKind kind) {
+    auto request = std::make_shared<HttpRequest>(std::move(url), kind);
+    HttpClient::Instance().Start(request);
+    return request;
+}
+
+HttpClient& HttpClient::Instance() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::~HttpClient() = default;
+
+void HttpClient::Install(World& world) {
+    for (auto& t : impl_->transfers) {
+        t->request->text_.clear();
+        t->request->Finish(HttpResult::ConnectionError, 0, "the HTTP client was reinstalled");
+        impl_->Release(*t);
+    }
+    impl_->transfers.clear();
+    world.RemoveSystem(this);
+    world.AddSystem(this);
+    impl_->world = &world;
+}
+
+bool HttpClient::Installed() const {
+    return impl_->world && impl_->world == World::Current();
+}
+
+void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
+    if (!impl_->multi || !Installed()) {
+        request->Finish(HttpResult::ConnectionError, 0, "no HTTP client is installed");
+        return;
+    }
+    auto t = std::make_unique<Impl::Transfer>();
+    t->request = request;
+    t->easy = curl_easy_init();
+    if (!t->easy || !impl_->Configure(*t) ||
+        curl_multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
+        if (t->easy) curl_easy_cleanup(t->easy);
+        request->Finish(HttpResult::ConnectionError, 0, "the transfer could not be set up");
+        return;
+    }
+    impl_->transfers.push_back(std::move(t));
+}
+
+size_t HttpClient::Running() const {
+    return impl_->transfers.size();
+}
+
+void HttpClient::Poll() {
+    if (impl_->transfers.empty()) return;
+    try {
+        impl_->Poll();
+    } catch (const std::exception& e) {  // out of memory while reading a body
+        std::fprintf(stderr, "http: %s\n", e.what());
+    }
+}
+
+void InstallHttp(World& world) {
+    HttpClient::Instance().Install(world);
+}
+
+}  // namespace platform

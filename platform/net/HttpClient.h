@@ -1,0 +1,36 @@
+#pragma once
+// The HTTP client behind HttpRequest: one curl multi handle for the process, added to a
+// world as a frame system and polled at the start of each frame. Transfers are
+// non-blocking; a frame with nothing in flight costs one branch.
+
+#include <memory>
+
+#include "platform/core/World.h"
+#include "platform/net/HttpRequest.h"
+
+namespace platform {
+
+class HttpClient final : public FrameSystem {
+public:
+    static HttpClient& Instance();
+    ~HttpClient() override;
+
+    // Joins the world's frame; transfers still running end as connection errors.
+    void Install(World& world);
+    // True when installed in the current world.
+    bool Installed() const;
+    // Begins a transfer (or ends the request at once when it cannot begin).
+    void Start(const std::shared_ptr<HttpRequest>& request);
+    // Transfers in flight.
+    size_t Running() const;
+
+    void BeginFrame(World&) override { Poll(); }
+    void Poll();
+
+private:
+    HttpClient();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
