@@ -1,0 +1,9 @@
+#include "gameplay/GameplayEvent.h"
+
+void GameplayEvent::Reflect(platform::RecordBuilder<GameplayEvent>& b) {
+    b.Field<&GameplayEvent::Name>("Name")
+        .Field<&GameplayEvent::Time>("Time")
+        .Field<&GameplayEvent::ObjectsToEnable>("ObjectsToEnable")
+        .Field<&GameplayEvent::ObjectsToDisable>("ObjectsToDisable")
+        .Field<&GameplayEvent::DoWork>("DoWork");
+}
