@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "platform/core/Paths.h"
-#include "platform/core/World.h"
-#if __has_include("platform/core/PlatformSettings.h")
 #include "platform/core/PlatformSettings.h"
-#define TB_ANALYTICS_HAS_SETTINGS 1
-#endif
+#include "platform/core/World.h"
 
 namespace platform {
 
@@ -36,7 +33,6 @@ struct Settings {
 
 Settings ReadSettings() {
     Settings s;
-#ifdef TB_ANALYTICS_HAS_SETTINGS
     const nlohmann::json& section = PlatformSettings::Section("analytics");
     if (!section.is_object()) return s;
     if (auto it = section.find("dependencyStatus"); it != section.end() && it->is_number_integer())
@@ -45,7 +41,6 @@ Settings ReadSettings() {
         s.checkSeconds = std::max(0.0, it->get<double>());
     if (auto it = section.find("checkThrows"); it != section.end() && it->is_boolean())
         s.checkThrows = it->get<bool>();
-#endif
     return s;
 }
 
