@@ -97,13 +97,19 @@ private:
         Quaternion rotation;
     };
 
+    void EnsureBound();
     void Bind();
     void EnterState(int state, float normalizedTime);
+    // The parameter's index when the controller has it with that type; else -1 (warned once).
     int ParameterIndex(std::string_view name, AnimatorParameterType type) const;
+    const AnimatorValue* Value(std::string_view name, AnimatorParameterType type) const;
+    AnimatorValue* MutableValue(std::string_view name, AnimatorParameterType type);
     bool ConditionsHold(const AnimatorTransition& t) const;
     void EvaluateTransitions();
     void Advance(float dt);
-    void FireEvents(const AnimatorState& state, float from, float to, bool inclusiveFrom);
+    // False when an event changed the state or switched the animator off.
+    bool FireEvents(const AnimatorState& state, float from, float to, bool inclusiveFrom,
+                    uint32_t entry);
     void FireEvent(const AnimationEvent& event);
     void RunIKPass();
 
@@ -113,7 +119,8 @@ private:
     float stateTime_ = 0;
     int loops_ = 0;
     bool freshState_ = false;  // events at time 0 still due
-    uint32_t bindCount_ = 0;   // goes up with every swap, so a clip event that swaps stops the rest
+    uint32_t entryCount_ = 0;  // goes up with every state entry: a clip event that changes state
+                               // stops the rest of the clip's events
     std::array<Goal, 4> goals_{};
     float lookAtWeight_ = 0;
     Vector3 lookAtPosition_;

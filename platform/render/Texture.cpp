@@ -1,0 +1,89 @@
+#include "platform/render/Texture.h"
+
+#include <stb_image.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+
+namespace {
+bool SizesFit(int w, int h, size_t bytes) {
+    if (w <= 0 || h <= 0) return false;
+    if (int64_t(w) * int64_t(h) > Texture::kMaxPixels) return false;
+    return bytes == size_t(w) * size_t(h) * 4u;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::FromRgba(int w, int h, std::vector<uint8_t> rgba) {
+    if (!SizesFit(w, h, rgba.size())) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = w;
+    t->height_ = h;
+    t->pixels_ = std::move(rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Filled(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (w <= 0 || h <= 0 || int64_t(w) * int64_t(h) > kMaxPixels) return nullptr;
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4u);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = r;
+        rgba[i + 1] = g;
+        rgba[i + 2] = b;
+        rgba[i + 3] = a;
+    }
+    return FromRgba(w, h, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::string* error) {
+    auto fail = [&](std::string reason) -> std::shared_ptr<Texture> {
+        if (error) *error = std::move(reason);
+        return nullptr;
+    };
+    if (bytes.empty()) return fail("no image data");
+    if (bytes.size() > size_t(INT_MAX)) return fail("image data too large");
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    // Read the header first, so a hostile size is refused before anything is allocated.
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels))
+        return fail(std::string("not an image: ") + stbi_failure_reason());
+    if (w <= 0 || h <= 0 || int64_t(w) * int64_t(h) > kMaxPixels)
+        return fail("image is " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, over the limit");
+    stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    if (!pixels) return fail(std::string("cannot decode image: ") + stbi_failure_reason());
+    std::vector<uint8_t> rgba(pixels, pixels + size_t(w) * size_t(h) * 4u);
+    stbi_image_free(pixels);
+    return FromRgba(w, h, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open file";
+        return nullptr;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    return Decode(bytes, error);
+}
+
+uint32_t Texture::PixelRgba(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4u];
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+bool Texture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
+    if (!SizesFit(w, h, rgba.size())) return false;
+    width_ = w;
+    height_ = h;
+    pixels_ = std::move(rgba);
+    ++version_;
+    return true;
+}
+
+}  // namespace platform
