@@ -1,0 +1,66 @@
+#include "gameplay/TimeHandler.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <string>
+
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelHandler.h"
+#include "gameplay/UIHandler.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/ui/Text.h"
+
+platform::Handle<TimeHandler> TimeHandler::Instance;
+
+void TimeHandler::Reflect(platform::ClassBuilder<TimeHandler>& b) {
+    b.Field<&TimeHandler::OnTimeFinish>("OnTimeFinish")
+        .Field<&TimeHandler::currentTime>("currentTime")
+        .Field<&TimeHandler::isTimerOn>("isTimerOn")
+        .Method<&TimeHandler::StartTime>("StartTime")
+        .Method<&TimeHandler::ToggleTime>("ToggleTime")
+        .Method<&TimeHandler::CountDown>("CountDown");
+}
+TB_REGISTER_CLASS(TimeHandler)
+
+void TimeHandler::Awake() {
+    platform::RegisterSingleInstance(Instance, this);
+}
+
+void TimeHandler::StartTime() {
+    isTimerOn = true;
+    if (LevelHandler* catalogue = LevelHandler::Instance.Get())
+        currentTime = catalogue->CurrentLevel.Time;
+    // A second start restarts the count instead of ticking twice as fast.
+    CancelInvoke("CountDown");
+    InvokeRepeating("CountDown", 0.0f, 1.0f);
+}
+
+void TimeHandler::ToggleTime(bool toggle) {
+    isTimerOn = toggle;
+}
+
+void TimeHandler::CountDown() {
+    if (isTimerOn) currentTime -= 1.0f;
+    // A level time with a fraction would step past zero and never finish: stop at zero.
+    if (currentTime < 0.0f) currentTime = 0.0f;
+
+    // Minutes within the hour and seconds, as a time span shows them.
+    const long long total = static_cast<long long>(std::floor(currentTime));
+    const int minutes = static_cast<int>((total / 60) % 60);
+    const int seconds = static_cast<int>(total % 60);
+    if (UIHandler* hud = UIHandler::Instance.Get()) {
+        if (platform::Text* label = hud->TimeText.Get()) {
+            char buffer[8];
+            const auto written =
+                fmt::format_to_n(buffer, sizeof buffer, "{:02}:{:02}", minutes, seconds);
+            label->SetText(std::string(buffer, written.size));  // fits the small-string buffer
+        }
+    }
+
+    if (currentTime == 0.0f) {
+        CancelInvoke("CountDown");
+        if (GameManager* manager = GameManager::Instance.Get())
+            manager->InvokeEvents({OnTimeFinish});
+    }
+}
