@@ -19,7 +19,7 @@ struct HelpText {
 struct LevelInfo {
     TB_RECORD(LevelInfo)
 
-    std::string Name;                                 // editor label
+    std::string Name;                                      // editor label
     platform::Handle<platform::SceneObject> ParentObject;  // the level's content, shown at start
     std::string Objective;
     platform::Handle<platform::Transform> PlayerPOS;  // where the walking player starts

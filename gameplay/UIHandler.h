@@ -33,7 +33,7 @@ class UIHandler : public platform::Component {
     platform::Handle<platform::Text> TimeText;
     platform::Handle<platform::Text> CashText;
     platform::Handle<platform::Text> HelpText;
-    platform::Handle<platform::Text> ObjectiveText;  // carries a Typer
+    platform::Handle<platform::Text> ObjectiveText;        // carries a Typer
     platform::Handle<platform::SceneObject> RunBtn;        // carries an Image
     platform::Handle<platform::SceneObject> MilkBtn;       // carries a kits::HoldButton
     platform::Handle<platform::SceneObject> WaterWellBtn;  // carries a kits::HoldButton

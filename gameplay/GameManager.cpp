@@ -1,0 +1,326 @@
+#include "gameplay/GameManager.h"
+
+#include <string>
+
+#include "core/SoundHandler.h"
+#include "core/StaticVariables.h"
+#include "frontend/TopBarHandler.h"
+#include "gameplay/AnimHandler.h"
+#include "gameplay/LevelHandler.h"
+#include "gameplay/TimeHandler.h"
+#include "gameplay/UIHandler.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/World.h"
+#include "platform/kits/FollowCameraRig.h"
+#include "platform/kits/VehicleCamera.h"
+#include "platform/kits/VehicleSettings.h"
+#include "platform/render/Camera.h"
+#include "plugins/ads/AdHelper.h"
+#include "plugins/ads/models/AdEvent.h"
+#include "plugins/ads/models/AdEventData.h"
+#include "plugins/analytics/HalvoAnalytics.h"
+
+using Halvo::AdPlugin::Models::AdEvent;
+using Halvo::AnalyticPlugin::GameEvent;
+using Halvo::AnalyticPlugin::HalvoAnalytics;
+using Halvo::Tillbrook::Core::Audio;
+using Halvo::Tillbrook::Core::ControllerType;
+using Halvo::Tillbrook::Core::Music;
+using platform::kits::VehicleSettings;
+
+platform::Handle<GameManager> GameManager::Instance;
+
+void GameManager::Reflect(platform::ClassBuilder<GameManager>& b) {
+    b.Field<&GameManager::MainPlayer>("MainPlayer")
+        .Field<&GameManager::HorsePlayer>("HorsePlayer")
+        .Field<&GameManager::PlayerWalkController>("PlayerWalkController")
+        .Field<&GameManager::PlayerRunController>("PlayerRunController")
+        .Field<&GameManager::PlayerTypes>("PlayerTypes")
+        .Field<&GameManager::TractorDrivers>("TractorDrivers")
+        .Field<&GameManager::VehicleDrivers>("VehicleDrivers")
+        .Field<&GameManager::HarvesterDrivers>("HarvesterDrivers")
+        .Field<&GameManager::Riders>("Riders")
+        .Field<&GameManager::VehicleSpawnPOS>("VehicleSpawnPOS")
+        .Field<&GameManager::Vehicle>("Vehicle")
+        .Field<&GameManager::MainCamera>("MainCamera")
+        .Field<&GameManager::RCCCamera>("RCCCamera")
+        .Field<&GameManager::GameplayCulling>("GameplayCulling")
+        .Field<&GameManager::IsTest>("IsTest")
+        .Field<&GameManager::ShowAnim>("ShowAnim")
+        .Field<&GameManager::LevelIndex>("LevelIndex")
+        .Field<&GameManager::PlayerIndex>("PlayerIndex")
+        .Field<&GameManager::Male>("Male")
+        .Field<&GameManager::CurrentController>("CurrentController")
+        .Field<&GameManager::PlayerController>("PlayerController")
+        .Field<&GameManager::LastVehiclePOS>("LastVehiclePOS")
+        .Method<&GameManager::StartGame>("StartGame")
+        .Method<&GameManager::SetCullingDate>("SetCullingDate")
+        .Method<&GameManager::LevelCompleteAnim>("LevelCompleteAnim")
+        .Method<&GameManager::LevelFailedAnim>("LevelFailedAnim")
+        .Method<&GameManager::LevelComplete>("LevelComplete")
+        .Method<&GameManager::LevelFailed>("LevelFailed")
+        .Method<&GameManager::ChangeController>("ChangeController")
+        .Method<&GameManager::SetControllerType>("SetControllerType")
+        .Method<&GameManager::SetPlayerPosition>("SetPlayerPosition")
+        .Method<&GameManager::SetVehiclePosition>("SetVehiclePosition")
+        .Method<&GameManager::SetRCCDistance>("SetRCCDistance")
+        .Method<&GameManager::SetRCCHeight>("SetRCCHeight")
+        .Method<&GameManager::ReleaseMemory>("ReleaseMemory")
+        .Method<&GameManager::PlayAxeSound>("PlayAxeSound")
+        .Method<&GameManager::PlayReachPointSound>("PlayReachPointSound");
+}
+TB_REGISTER_CLASS(GameManager)
+
+namespace {
+
+void SetActive(const platform::Handle<platform::SceneObject>& object, bool active) {
+    if (platform::SceneObject* o = object.Get()) o->SetActive(active);
+}
+
+void SetActiveAt(const std::vector<platform::Handle<platform::SceneObject>>& list, int index,
+                 bool active) {
+    if (index >= 0 && index < static_cast<int>(list.size()))
+        SetActive(list[static_cast<size_t>(index)], active);
+}
+
+void PostLevelEvent(GameEvent gameEvent) {
+    if (HalvoAnalytics* analytics = HalvoAnalytics::Instance.Get())
+        analytics->PostEvent(gameEvent, {std::to_string(StaticVariables::CurrentLevel() + 1)});
+}
+
+void ToggleCoinBox(bool toggle) {
+    if (TopBarHandler* topBar = TopBarHandler::Instance.Get()) topBar->ToggleCoinBox(toggle);
+}
+
+// Stops the music and plays an end-of-level jingle on the effect source.
+void PlayJingle(const std::shared_ptr<platform::AudioClip> SoundHandler::*jingle) {
+    SoundHandler* sound = SoundHandler::Instance.Get();
+    if (!sound) return;
+    if (platform::AudioSource* music = sound->MainSource.Get()) music->Stop();
+    if (platform::AudioSource* effects = sound->ClipSource.Get()) {
+        effects->Clip(sound->*jingle);
+        effects->Play();
+    }
+}
+
+void StopCountdown() {
+    if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->ToggleTime(false);
+}
+
+void ShowPanel(platform::Handle<platform::SceneObject> UIHandler::*panel) {
+    if (UIHandler* hud = UIHandler::Instance.Get()) SetActive(hud->*panel, true);
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    platform::RegisterSingleInstance(Instance, this);
+}
+
+void GameManager::Start() {
+    platform::Time::TimeScale(1.0f);
+    ToggleCoinBox(false);
+    if (SoundHandler* sound = SoundHandler::Instance.Get()) sound->PlayMusic(Music::Gameplay);
+    AdHelper::ShowTopBanner();
+    SetCullingDate();
+    VehicleSettings::InputMode(platform::kits::VehicleInputMode::Mobile);
+    AdHelper::ShowInterstitial(AdEvent::GameStart);
+}
+
+void GameManager::StartGame() {
+    VehicleSettings::InputMode(platform::kits::VehicleInputMode::Mobile);
+    VehicleSettings::MobileController(StaticVariables::Control());
+
+    for (int i = 0; i < static_cast<int>(PlayerTypes.size()); ++i) {
+        SetActiveAt(PlayerTypes, i, false);
+        SetActiveAt(TractorDrivers, i, false);
+        SetActiveAt(VehicleDrivers, i, false);
+        SetActiveAt(HarvesterDrivers, i, false);
+        SetActiveAt(Riders, i, false);
+    }
+    const int player = StaticVariables::CurrentPlayer();
+    SetActiveAt(PlayerTypes, player, true);
+    SetActiveAt(TractorDrivers, player, true);
+    SetActiveAt(VehicleDrivers, player, true);
+    SetActiveAt(HarvesterDrivers, player, true);
+    SetActiveAt(Riders, player, true);
+
+    if (LevelHandler* catalogue = LevelHandler::Instance.Get())
+        catalogue->StartLevel(StaticVariables::CurrentLevel());
+
+    const Halvo::AdPlugin::Models::AdEventData* gameplayAd = AdHelper::GameplayAdData();
+    if (gameplayAd && gameplayAd->Enabled) {
+        StopAdTimer();  // a second start must not run two timers
+        routine = StartRoutine(ShowGameplayAdTimed());
+    }
+}
+
+platform::Routine GameManager::ShowGameplayAdTimed() {
+    if (!StaticVariables::waitGameplayAd)
+        StaticVariables::waitGameplayAd =
+            std::make_unique<platform::WaitForSeconds>(AdHelper::GameplayIntervalTime());
+    for (;;) {
+        co_await *StaticVariables::waitGameplayAd;
+        if (TopBarHandler* topBar = TopBarHandler::Instance.Get())
+            topBar->ShowAdCountDown(3, AdEvent::Gameplay);
+    }
+}
+
+void GameManager::StopAdTimer() {
+    if (routine.IsEmpty()) return;
+    StopRoutine(routine);
+    routine = {};
+}
+
+void GameManager::SetCullingDate() {
+    for (const auto& handle : GameplayCulling.GameCameras)
+        if (platform::Camera* camera = handle.Get())
+            camera->LayerCullDistances(GameplayCulling.CullingDistances);
+}
+
+void GameManager::LevelCompleteAnim() {
+    LevelHandler* catalogue = LevelHandler::Instance.Get();
+    Anim* anim = catalogue ? catalogue->CurrentLevel.CompleteAnim.Get() : nullptr;
+    if (anim && anim->Enabled) {
+        // Without a sequencer the sequence could never call LevelComplete: complete at once.
+        if (AnimHandler* sequencer = AnimHandler::Instance.Get()) {
+            sequencer->StartAnim(anim);
+            return;
+        }
+    }
+    LevelComplete();
+}
+
+void GameManager::LevelFailedAnim() {
+    LevelHandler* catalogue = LevelHandler::Instance.Get();
+    Anim* anim = catalogue ? catalogue->CurrentLevel.FailAnim.Get() : nullptr;
+    if (anim && anim->Enabled) {
+        if (AnimHandler* sequencer = AnimHandler::Instance.Get()) sequencer->StartAnim(anim);
+        return;
+    }
+    LevelFailed();
+}
+
+void GameManager::LevelComplete() {
+    PostLevelEvent(GameEvent::LevelComplete);
+    StopAdTimer();
+    AdHelper::ShowInterstitial(AdEvent::LevelComplete, [] { AdHelper::ShowAdaptiveBanner(); });
+    StopCountdown();
+
+    LevelHandler* catalogue = LevelHandler::Instance.Get();
+    if (catalogue)
+        StaticVariables::TotalCoins(StaticVariables::TotalCoins() + catalogue->CurrentLevel.Reward);
+    PlayJingle(&SoundHandler::LevelComplete);
+
+    const int unlocked = StaticVariables::UnlockedLevels();
+    const int levels = catalogue ? static_cast<int>(catalogue->Levels.size()) : 0;
+    if (unlocked < levels && unlocked == StaticVariables::CurrentLevel() + 1)
+        StaticVariables::UnlockedLevels(unlocked + 1);
+
+    ShowPanel(&UIHandler::CompletePanel);
+    ToggleCoinBox(true);
+}
+
+void GameManager::LevelFailed() {
+    ToggleCoinBox(false);
+    PostLevelEvent(GameEvent::LevelFail);
+    StopAdTimer();
+    AdHelper::ShowInterstitial(AdEvent::LevelFail, [] { AdHelper::ShowAdaptiveBanner(); });
+    PlayJingle(&SoundHandler::LevelFail);
+    StopCountdown();
+    ShowPanel(&UIHandler::FailPanel);
+    ToggleCoinBox(true);
+}
+
+void GameManager::InvokeEvents(const std::vector<GameplayEvent>& gameEvents) {
+    if (gameEvents.empty()) return;  // an empty list ends at once
+    StartRoutine(InvokeEventsTimed(gameEvents));
+}
+
+platform::Routine GameManager::InvokeEventsTimed(std::vector<GameplayEvent> gameEvents) {
+    for (const GameplayEvent& event : gameEvents) {
+        if (event.Time > 0)
+            co_await platform::WaitForSeconds(event.Time);
+        else
+            co_await platform::NextFrame{};
+        for (const auto& object : event.ObjectsToEnable) SetActive(object, true);
+        for (const auto& object : event.ObjectsToDisable) SetActive(object, false);
+        event.DoWork.Invoke();
+    }
+}
+
+platform::SceneObject* GameManager::CurrentPlayer() const {
+    switch (CurrentController) {
+        case ControllerType::Horse:
+            return HorsePlayer.Get();
+        case ControllerType::Car: {
+            const Controller* controller = PlayerController.Get();
+            if (controller && controller->CustomVehicle)
+                return controller->CustomVehicleModel.Get();
+            return Vehicle.Get();
+        }
+        case ControllerType::ThirdPerson:
+            break;
+    }
+    return MainPlayer.Get();
+}
+
+void GameManager::ChangeController(Controller* controller) {
+    if (!controller) return;
+    PlayerController = controller;
+    CurrentController = controller->ControllerType;
+    InvokeEvents(controller->OnEnable);
+}
+
+void GameManager::SetControllerType(int controllerType) {
+    CurrentController = static_cast<ControllerType>(controllerType);
+}
+
+void GameManager::SetPlayerPosition(platform::Transform* POS) {
+    platform::SceneObject* player = MainPlayer.Get();
+    if (!POS || !player) return;
+    player->GetTransform().SetPositionAndRotation(POS->Position(), POS->Rotation());
+    if (platform::SceneObject* camera = MainCamera.Get())
+        if (auto* rig = camera->GetComponent<platform::kits::FollowCameraRig>()) rig->SnapBehind();
+}
+
+void GameManager::SetVehiclePosition(platform::Transform* POS) {
+    LastVehiclePOS = POS;
+    platform::SceneObject* vehicle = Vehicle.Get();
+    if (!POS || !vehicle) return;
+    vehicle->SetActive(false);
+    vehicle->GetTransform().SetPositionAndRotation(POS->Position(), POS->Rotation());
+    vehicle->SetActive(true);
+}
+
+void GameManager::SetRCCDistance(float distance) {
+    if (platform::SceneObject* camera = RCCCamera.Get())
+        if (auto* rcc = camera->GetComponent<platform::kits::VehicleCamera>())
+            rcc->TPSDistance(distance);
+}
+
+void GameManager::SetRCCHeight(float height) {
+    if (platform::SceneObject* camera = RCCCamera.Get())
+        if (auto* rcc = camera->GetComponent<platform::kits::VehicleCamera>())
+            rcc->TPSHeight(height);
+}
+
+void GameManager::ReleaseMemory() {
+    platform::AssetDatabase::Instance().ReleaseUnused();
+}
+
+void GameManager::PlayAxeSound(float time) {
+    StartRoutine(PlayAxeSoundTimed(time));
+}
+
+platform::Routine GameManager::PlayAxeSoundTimed(float time) {
+    co_await platform::WaitForSeconds(time);
+    if (SoundHandler* sound = SoundHandler::Instance.Get()) sound->PlayAudio(Audio::Axe, false);
+}
+
+void GameManager::PlayReachPointSound() {
+    if (SoundHandler* sound = SoundHandler::Instance.Get())
+        sound->PlayAudio(Audio::ReachPoint, false);
+}

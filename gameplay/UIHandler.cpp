@@ -1,0 +1,270 @@
+#include "gameplay/UIHandler.h"
+
+#include <cctype>
+#include <random>
+
+#include "core/SoundHandler.h"
+#include "core/StaticVariables.h"
+#include "frontend/LoadingHandler.h"
+#include "frontend/TopBarHandler.h"
+#include "gameplay/FadeHandler.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/LevelHandler.h"
+#include "gameplay/Typer.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Application.h"
+#include "platform/core/SingleInstance.h"
+#include "platform/core/World.h"
+#include "platform/kits/VehicleSettings.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "plugins/ads/AdHelper.h"
+#include "plugins/ads/models/AdEvent.h"
+#include "plugins/analytics/HalvoAnalytics.h"
+
+using Halvo::AdPlugin::Models::AdEvent;
+using Halvo::AnalyticPlugin::GameEvent;
+using Halvo::AnalyticPlugin::HalvoAnalytics;
+
+platform::Handle<UIHandler> UIHandler::Instance;
+
+void UIHandler::Reflect(platform::ClassBuilder<UIHandler>& b) {
+    b.Field<&UIHandler::Gameplay>("Gameplay")
+        .Field<&UIHandler::CF2Panel>("CF2Panel")
+        .Field<&UIHandler::RCCCanvas>("RCCCanvas")
+        .Field<&UIHandler::HUDCanvas>("HUDCanvas")
+        .Field<&UIHandler::HorseCanvas>("HorseCanvas")
+        .Field<&UIHandler::ObjectivePanel>("ObjectivePanel")
+        .Field<&UIHandler::RespawnPanel>("RespawnPanel")
+        .Field<&UIHandler::HelpDialog>("HelpDialog")
+        .Field<&UIHandler::PausePanel>("PausePanel")
+        .Field<&UIHandler::CompletePanel>("CompletePanel")
+        .Field<&UIHandler::FailPanel>("FailPanel")
+        .Field<&UIHandler::TimeText>("TimeText")
+        .Field<&UIHandler::CashText>("CashText")
+        .Field<&UIHandler::HelpText>("HelpText")
+        .Field<&UIHandler::ObjectiveText>("ObjectiveText")
+        .Field<&UIHandler::RunBtn>("RunBtn")
+        .Field<&UIHandler::MilkBtn>("MilkBtn")
+        .Field<&UIHandler::WaterWellBtn>("WaterWellBtn")
+        .Field<&UIHandler::HitAxeBtn>("HitAxeBtn")
+        .Field<&UIHandler::FarmingFill>("FarmingFill")
+        .Field<&UIHandler::FarmingText>("FarmingText")
+        .Field<&UIHandler::MilkFill>("MilkFill")
+        .Field<&UIHandler::MilkText>("MilkText")
+        .Field<&UIHandler::WellFill>("WellFill")
+        .Field<&UIHandler::WellText>("WellText")
+        .Field<&UIHandler::TaskFade>("TaskFade")
+        .Field<&UIHandler::GameStartFade>("GameStartFade")
+        .Field<&UIHandler::ToggleObjects>("ToggleObjects")
+        .Field<&UIHandler::helpIndex>("helpIndex")
+        .Field<&UIHandler::sceneToLoad>("sceneToLoad")
+        .Field<&UIHandler::isRunning>("isRunning")
+        .Field<&UIHandler::prevTimeScale>("prevTimeScale")
+        .Method<&UIHandler::ShowObjective>("ShowObjective")
+        .Method<&UIHandler::ObjectiveOkBtn>("ObjectiveOkBtn")
+        .Method<&UIHandler::ShowHelp>("ShowHelp")
+        .Method<&UIHandler::ShowHelpDialog>("ShowHelpDialog")
+        .Method<&UIHandler::Pause>("Pause")
+        .Method<&UIHandler::Resume>("Resume")
+        .Method<&UIHandler::Replay>("Replay")
+        .Method<&UIHandler::Home>("Home")
+        .Method<&UIHandler::Next>("Next")
+        .Method<&UIHandler::LoadScene>("LoadScene")
+        .Method<static_cast<void (UIHandler::*)()>(&UIHandler::ToggleRun)>("ToggleRun")
+        .Method<static_cast<void (UIHandler::*)(bool)>(&UIHandler::ToggleRun)>("ToggleRun")
+        .Method<&UIHandler::ToggleCoin>("ToggleCoin")
+        .Method<&UIHandler::ChangeControl>("ChangeControl")
+        .Method<&UIHandler::ShowRespawnPanel>("ShowRespawnPanel")
+        .Method<&UIHandler::RespawnAccept>("RespawnAccept")
+        .Method<&UIHandler::RespawnReject>("RespawnReject")
+        .Method<&UIHandler::RespawnVehicle>("RespawnVehicle");
+}
+TB_REGISTER_CLASS(UIHandler)
+
+namespace {
+
+void SetActive(const platform::Handle<platform::SceneObject>& object, bool active) {
+    if (platform::SceneObject* o = object.Get()) o->SetActive(active);
+}
+
+void HideCoinBox() {
+    if (TopBarHandler* topBar = TopBarHandler::Instance.Get()) topBar->ToggleCoinBox(false);
+}
+
+void PostEvent(GameEvent gameEvent) {
+    if (HalvoAnalytics* analytics = HalvoAnalytics::Instance.Get()) analytics->PostEvent(gameEvent);
+}
+
+platform::AudioSource* MusicSource() {
+    SoundHandler* sound = SoundHandler::Instance.Get();
+    return sound ? sound->MainSource.Get() : nullptr;
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::mt19937& NextLevelRandom() {
+    static std::mt19937 engine{std::random_device{}()};
+    return engine;
+}
+
+}  // namespace
+
+void UIHandler::Awake() {
+    platform::RegisterSingleInstance(Instance, this);
+}
+
+void UIHandler::Start() {
+    HideCoinBox();
+    if (LoadingHandler* loading = LoadingHandler::Instance.Get())
+        SetActive(loading->LoadingScreen, false);
+    SetActive(HUDCanvas, false);
+}
+
+void UIHandler::ShowObjective() {
+    HideCoinBox();
+    SetActive(ObjectivePanel, true);
+    platform::Text* label = ObjectiveText.Get();
+    LevelHandler* catalogue = LevelHandler::Instance.Get();
+    if (!label || !catalogue) return;
+    if (Typer* typer = label->GameObject().GetComponent<Typer>())
+        typer->TypeText(catalogue->CurrentLevel.Objective);
+}
+
+void UIHandler::ObjectiveOkBtn() {
+    HideCoinBox();
+}
+
+void UIHandler::ShowHelp(int index) {
+    SetActive(HelpDialog, false);
+    helpIndex = index;
+    LevelHandler* catalogue = LevelHandler::Instance.Get();
+    if (catalogue && index >= 0 &&
+        index < static_cast<int>(catalogue->CurrentLevel.Instructions.size()))
+        if (platform::Text* label = HelpText.Get())
+            label->SetText(UpperCase(
+                catalogue->CurrentLevel.Instructions[static_cast<size_t>(index)].Description));
+    SetActive(HelpDialog, true);
+}
+
+void UIHandler::ShowHelpDialog() {
+    ShowHelp(helpIndex);
+}
+
+void UIHandler::Pause() {
+    PostEvent(GameEvent::PauseBtn);
+    AdHelper::ShowInterstitial(AdEvent::Pause, [] { AdHelper::ShowAdaptiveBanner(); });
+    platform::Time::TimeScale(0.0f);
+    if (platform::AudioSource* music = MusicSource()) music->Pause();
+    SetActive(PausePanel, true);
+}
+
+void UIHandler::Resume() {
+    AdHelper::ShowTopBanner();
+    PostEvent(GameEvent::ResumeBtn);
+    platform::Time::TimeScale(1.0f);
+    // The music goes on from where the pause left it.
+    if (platform::AudioSource* music = MusicSource()) music->UnPause();
+    SetActive(PausePanel, false);
+}
+
+void UIHandler::LeaveLevel(const char* scene) {
+    if (platform::AudioSource* music = MusicSource()) music->Stop();
+    sceneToLoad = scene;
+    if (LoadingHandler* loading = LoadingHandler::Instance.Get()) loading->ShowLoading(sceneToLoad);
+    HideCoinBox();
+}
+
+void UIHandler::Replay() {
+    PostEvent(GameEvent::RetryBtn);
+    AdHelper::ShowInterstitial(AdEvent::Retry, [] { AdHelper::HideAdaptiveBanner(); });
+    LeaveLevel("Gameplay");
+}
+
+void UIHandler::Home() {
+    PostEvent(GameEvent::HomeBtn);
+    AdHelper::ShowInterstitial(AdEvent::Home, [] { AdHelper::HideAdaptiveBanner(); });
+    LeaveLevel("MainMenu");
+}
+
+void UIHandler::Next() {
+    PostEvent(GameEvent::NextBtn);
+    AdHelper::ShowInterstitial(AdEvent::Next, [] { AdHelper::HideAdaptiveBanner(); });
+    // Stopped before the choice, as for Replay and Home.
+    if (platform::AudioSource* music = MusicSource()) music->Stop();
+    const int selected = StaticVariables::CurrentLevel();
+    LevelHandler* catalogue = LevelHandler::Instance.Get();
+    const int count = catalogue ? static_cast<int>(catalogue->LevelOrder.size()) : 0;
+    int next = 0;
+    if (selected < count - 1) {
+        next = selected + 1;
+    } else {
+        std::uniform_int_distribution<int> firstNine(0, 8);
+        next = firstNine(NextLevelRandom());
+    }
+    StaticVariables::CurrentLevel(next);
+    LeaveLevel("LevelSelection");
+}
+
+void UIHandler::LoadScene() {
+    platform::Application::LoadScene(sceneToLoad);
+}
+
+void UIHandler::ToggleRun() {
+    ToggleRun(!isRunning);
+}
+
+void UIHandler::ToggleRun(bool toggle) {
+    isRunning = toggle;
+    if (GameManager* manager = GameManager::Instance.Get())
+        if (platform::SceneObject* player = manager->MainPlayer.Get())
+            if (auto* animator = player->GetComponentInChildren<platform::Animator>(true))
+                animator->Controller(toggle ? manager->PlayerRunController
+                                            : manager->PlayerWalkController);
+    if (platform::SceneObject* button = RunBtn.Get())
+        if (auto* image = button->GetComponent<platform::Image>())
+            image->SetColor(toggle ? platform::Color{0.5f, 0.5f, 0.5f, 1.0f}
+                                   : platform::Color{1.0f, 1.0f, 1.0f, 1.0f});
+}
+
+void UIHandler::ToggleCoin(bool toggle) {
+    if (TopBarHandler* topBar = TopBarHandler::Instance.Get()) topBar->ToggleCoinBox(toggle);
+}
+
+void UIHandler::ChangeControl(int control) {
+    platform::kits::VehicleSettings::MobileController(control);
+    StaticVariables::Control(control);
+}
+
+void UIHandler::ShowRespawnPanel() {
+    prevTimeScale = platform::Time::TimeScale();
+    platform::Time::TimeScale(0.0f);
+    SetActive(RespawnPanel, true);
+}
+
+void UIHandler::RespawnReject() {
+    platform::Time::TimeScale(prevTimeScale);
+    SetActive(RespawnPanel, false);
+}
+
+void UIHandler::RespawnAccept() {
+    platform::Time::TimeScale(prevTimeScale);
+    SetActive(RespawnPanel, false);
+    if (FadeHandler* fade = FadeHandler::Instance.Get()) fade->ShowFade(FadeReason::Respawn);
+}
+
+void UIHandler::RespawnVehicle() {
+    GameManager* manager = GameManager::Instance.Get();
+    if (!manager) return;
+    platform::Transform* spawn = manager->VehicleSpawnPOS.Get();
+    // Before any controller was made current, the shared vehicle is the one to respawn.
+    const Controller* controller = manager->PlayerController.Get();
+    platform::SceneObject* vehicle = controller && controller->CustomVehicle
+                                         ? controller->CustomVehicleModel.Get()
+                                         : manager->Vehicle.Get();
+    if (!spawn || !vehicle) return;
+    vehicle->GetTransform().SetPositionAndRotation(spawn->Position(), spawn->Rotation());
+}
