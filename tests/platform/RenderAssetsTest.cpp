@@ -1,0 +1,248 @@
+// Render assets: decoding PNG and JPEG, the asset kinds the database knows (textures,
+// sprites, materials, meshes) with the package's own files, and broken asset data refused
+// with a reason.
+
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+const std::filesystem::path kRenderPackage = std::filesystem::path(TILLBROOK_TEST_DATA) / "render";
+
+void Append(void* context, void* data, int size) {
+    auto* out = static_cast<Bytes*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// A 16 x 8 picture: left half red, right half blue, the bottom row half transparent.
+Bytes Picture(int channels) {
+    Bytes px;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool left = x < 8;
+            px.insert(px.end(), {uint8_t(left ? 255 : 0), 0, uint8_t(left ? 0 : 255)});
+            if (channels == 4) px.push_back(y == 7 ? 128 : 255);
+        }
+    return px;
+}
+
+TEST(RenderTexture, DecodesPngExactlyAndJpegClosely) {
+    Bytes png, jpg;
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &png, 16, 8, 4, Picture(4).data(), 16 * 4));
+    ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpg, 16, 8, 3, Picture(3).data(), 95));
+
+    std::string error;
+    auto fromPng = Texture::Decode(png, &error);
+    ASSERT_TRUE(fromPng) << error;
+    EXPECT_EQ(fromPng->Width(), 16);
+    EXPECT_EQ(fromPng->Height(), 8);
+    ASSERT_EQ(fromPng->Pixels().size(), 16u * 8u * 4u);
+    EXPECT_EQ(fromPng->PixelRgba(0, 0), 0xFF0000FFu);  // row 0 is the top
+    EXPECT_EQ(fromPng->PixelRgba(15, 0), 0x0000FFFFu);
+    EXPECT_EQ(fromPng->PixelRgba(3, 7), 0xFF000080u);  // the bottom row keeps its alpha
+    EXPECT_EQ(fromPng->PixelRgba(16, 0), 0u);          // outside
+
+    auto fromJpg = Texture::Decode(jpg, &error);
+    ASSERT_TRUE(fromJpg) << error;
+    EXPECT_EQ(fromJpg->Width(), 16);
+    EXPECT_EQ(fromJpg->Height(), 8);
+    const uint8_t* left = &fromJpg->Pixels()[(4 * 16 + 2) * 4];
+    const uint8_t* right = &fromJpg->Pixels()[(4 * 16 + 13) * 4];
+    EXPECT_GT(left[0], 200);
+    EXPECT_LT(left[2], 60);
+    EXPECT_GT(right[2], 200);
+    EXPECT_LT(right[0], 60);
+    EXPECT_EQ(left[3], 255);  // JPEG has no alpha: opaque
+}
+
+TEST(RenderTexture, BytesThatAreNoImageFailWithAReason) {
+    Bytes png;
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &png, 16, 8, 4, Picture(4).data(), 16 * 4));
+    const Bytes cases[] = {
+        {},
+        {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
+        Bytes(png.begin(), png.begin() + 8),                             // the signature only
+        Bytes(png.begin(), png.begin() + png.size() / 2),                // cut short
+        {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1},  // a JPEG header only
+    };
+    for (const Bytes& bytes : cases) {
+        std::string error;
+        EXPECT_EQ(Texture::Decode(bytes, &error), nullptr) << bytes.size() << " bytes";
+        EXPECT_FALSE(error.empty()) << bytes.size() << " bytes";
+    }
+    EXPECT_EQ(Texture::Decode(cases[1], nullptr), nullptr);  // no error wanted: still fine
+}
+
+TEST(RenderTexture, RgbaSizesMustAgree) {
+    EXPECT_TRUE(Texture::FromRgba(2, 1, Bytes(8, 255)));
+    EXPECT_EQ(Texture::FromRgba(2, 2, Bytes(8, 255)), nullptr);
+    EXPECT_EQ(Texture::FromRgba(0, 1, Bytes{}), nullptr);
+    auto t = Texture::Filled(3, 2, 10, 20, 30);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->PixelRgba(2, 1), 0x0A141EFFu);
+    const uint32_t version = t->Version();
+    EXPECT_FALSE(t->SetPixels(3, 3, Bytes(8)));
+    EXPECT_EQ(t->Version(), version);
+    EXPECT_TRUE(t->SetPixels(1, 1, Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(t->Width(), 1);
+    EXPECT_GT(t->Version(), version);
+}
+
+// Every file the game ships for these kinds loads through the database as its kind.
+TEST(RenderAssets, PackagedFilesLoadAsTheirKinds) {
+    const std::filesystem::path assets = std::filesystem::path(TILLBROOK_SOURCE_DIR) / "assets";
+    const struct {
+        const char* folder;
+        const char* kind;
+    } kinds[] = {{"textures", "Texture"},
+                 {"sprites", "Sprite"},
+                 {"materials", "Material"},
+                 {"meshes", "Mesh"},
+                 {"animation", "AnimatorController"}};
+    AssetDatabase& db = AssetDatabase::Instance();
+    for (const auto& k : kinds) {
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(assets / k.folder)) {
+            const std::string path = std::string(k.folder) + "/" + entry.path().filename().string();
+            std::string error;
+            auto asset = db.Load(TILLBROOK_SOURCE_DIR, k.kind, path, error);
+            ASSERT_TRUE(asset) << path << ": " << error;
+            EXPECT_STREQ(asset->Kind(), k.kind) << path;
+            ++files;
+        }
+        EXPECT_GT(files, 0) << k.folder;
+    }
+    std::string error;
+    auto white = db.Load<Texture>("textures/white.png", error);
+    ASSERT_TRUE(white) << error;
+    EXPECT_EQ(white->PixelRgba(1, 1), 0xFFFFFFFFu);
+    auto material = db.Load<Material>("materials/Default.json", error);
+    ASSERT_TRUE(material) << error;
+    EXPECT_EQ(material->Color(), Color::White());
+    EXPECT_EQ(material->MainTexture(), white);  // the texture is the database's shared one
+}
+
+TEST(RenderAssets, MaterialAndSpriteFromTheFixturePackage) {
+    std::string error;
+    auto m = std::dynamic_pointer_cast<Material>(
+        AssetDatabase::Instance().Load(kRenderPackage, "Material", "materials/Paint.json", error));
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(m->Color(), (Color{0.5f, 0.5f, 1, 1}));
+    ASSERT_TRUE(m->MainTexture());
+    EXPECT_EQ(m->MainTexture()->PixelRgba(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(m->MainTexture()->PixelRgba(1, 1), 0xFFFFFF80u);
+
+    auto clone = m->Clone();
+    EXPECT_NE(clone, m);
+    EXPECT_EQ(clone->MainTexture(), m->MainTexture());
+    EXPECT_EQ(clone->AssetName(), "materials/Paint.json (Instance)");
+
+    auto s = std::dynamic_pointer_cast<Sprite>(
+        AssetDatabase::Instance().Load(kRenderPackage, "Sprite", "sprites/dot.png", error));
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->Texture()->Width(), 8);
+    EXPECT_FLOAT_EQ(s->Rect().width, 8);
+    EXPECT_FLOAT_EQ(s->Size().x, 0.08f);
+    // A downloaded icon: lower-left pivot, 10 pixels a unit.
+    auto icon = Sprite::Create(s->Texture(), {0, 0, 8, 4}, {0, 0}, 10);
+    ASSERT_TRUE(icon);
+    EXPECT_FLOAT_EQ(icon->Size().x, 0.8f);
+    EXPECT_EQ(Sprite::Create(s->Texture(), {4, 0, 8, 4}), nullptr);  // leaves the texture
+    EXPECT_EQ(Sprite::FromTexture(nullptr), nullptr);
+
+    EXPECT_FALSE(
+        AssetDatabase::Instance().Load(kRenderPackage, "Texture", "textures/broken.png", error));
+    EXPECT_NE(error.find("not an image"), std::string::npos) << error;
+}
+
+TEST(RenderAssets, BrokenMaterialsSayWhy) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"[1, 2]", "a material is a JSON object"},
+        {"{\"colour\": \"#FFFFFF\"}", "unknown key \"colour\""},
+        {"{\"color\": \"red\"}", "color: expected a colour"},
+        {"{\"color\": [1, 1]}", "color: expected a colour"},
+        {"{\"mainTexture\": 3}", "mainTexture: expected a texture path"},
+        {"{\"mainTexture\": \"textures/none.png\"}",
+         "texture \"textures/none.png\": file not found"},
+        {"{\"mainTexture\": \"../secret.png\"}", "texture \"../secret.png\""},
+        {"{\"color\": ", "json:"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(Material::Parse(c.text, kRenderPackage, error), nullptr) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(RenderMesh, PrimitivesByNameAndCompoundModels) {
+    for (PrimitiveType t : {PrimitiveType::Box, PrimitiveType::Plane, PrimitiveType::Cylinder,
+                            PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cone}) {
+        const std::string name = "primitive:" + std::string(PrimitiveName(t));
+        auto mesh = Mesh::Named(name);
+        ASSERT_TRUE(mesh) << name;
+        EXPECT_EQ(mesh, Mesh::Primitive(t));  // shared
+        EXPECT_TRUE(mesh->IsPrimitive());
+        EXPECT_EQ(mesh->Parts()[0].primitive, t);
+    }
+    EXPECT_EQ(Mesh::Named("primitive:teapot"), nullptr);
+    EXPECT_EQ(Mesh::Named("box"), nullptr);
+    EXPECT_EQ(Mesh::Primitive(PrimitiveType::Cylinder)->Bounds().Size(), (Vector3{1, 2, 1}));
+
+    std::string error;
+    auto cart = Mesh::Parse(R"({ "parts": [
+        { "primitive": "box", "position": [0, 1, 0], "scale": [2, 1, 4], "color": "#FF0000" },
+        { "primitive": "cylinder", "position": [1, 0.5, 1], "rotation": [0, 0, 90],
+          "scale": [1, 0.2, 1] } ] })",
+                            error);
+    ASSERT_TRUE(cart) << error;
+    ASSERT_EQ(cart->Parts().size(), 2u);
+    EXPECT_FALSE(cart->IsPrimitive());
+    EXPECT_EQ(cart->Parts()[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(cart->Parts()[1].color, Color::White());
+    // The wheel lies on its side: 0.4 wide in x around 1, 1 high around 0.5.
+    const MeshBounds b = cart->Bounds();
+    EXPECT_TRUE(Vector3::ApproxEqual(b.min, {-1, 0, -2}, 1e-4f)) << b.min.x << " " << b.min.y;
+    EXPECT_TRUE(Vector3::ApproxEqual(b.max, {1.2f, 1.5f, 2}, 1e-4f)) << b.max.x << " " << b.max.y;
+}
+
+TEST(RenderMesh, BrokenMeshesSayWhy) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"{}", "a mesh is"},
+        {"{\"primitive\": \"teapot\"}", "primitive: expected box"},
+        {"{\"parts\": []}", "parts: expected a list of one part or more"},
+        {"{\"parts\": [{\"position\": [0, 0, 0]}]}", "parts[0].primitive: missing"},
+        {"{\"parts\": [{\"primitive\": \"box\", \"position\": [0, 0]}]}",
+         "parts[0].position: expected [x, y, z]"},
+        {"{\"parts\": [{\"primitive\": \"box\", \"size\": 2}]}", "parts[0].size: unknown key"},
+        {"{\"primitive\": \"box\", \"parts\": []}", "a mesh is"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(Mesh::Parse(c.text, error), nullptr) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+}  // namespace
+}  // namespace platform
