@@ -1,0 +1,42 @@
+#pragma once
+// Path queries on the current world's navigation mesh. The mesh is built from the loaded
+// scene: the surfaces of the walkable colliders are the ground, every other solid collider
+// without a body is an obstacle carved out of it (with the agent's radius as margin). It is
+// rebuilt at the first query after the set of walkable and obstacle colliders changed (a
+// scene load, one enabled or disabled, a walkable or trigger flag switched); moving a
+// collider alone does not rebuild it.
+//
+// Agent: radius 0.5, height 2, step 0.45, slopes up to 45 degrees.
+
+#include "platform/math/Vector3.h"
+#include "platform/navigation/NavMeshPath.h"
+
+namespace platform {
+
+class World;
+
+class NavMesh {
+public:
+    // Area bits: bit 0 is the walkable ground.
+    static constexpr int AllAreas = -1;
+
+    // The path from the mesh point nearest `from` to the one nearest `to`, over polygons
+    // whose area is in `areaMask`. True with the corners in `path` when a path was found
+    // (complete, or partial to the nearest reachable point); false with an empty path when
+    // there is no mesh, no mesh near either point, or navigation is not installed.
+    static bool CalculatePath(Vector3 from, Vector3 to, int areaMask, NavMeshPath& path);
+
+    // The mesh point nearest `position` within `maxDistance`; false when there is none.
+    static bool SamplePosition(Vector3 position, Vector3& result, float maxDistance);
+
+    // Builds the mesh now if it is out of date (otherwise the next query does). False when
+    // the scene has no walkable ground.
+    static bool Rebuild();
+    // Number of times the current world's mesh was built (tests).
+    static int BuildCount();
+};
+
+// Gives the world a navigation mesh, built on demand from its colliders.
+void InstallNavigation(World& world);
+
+}  // namespace platform

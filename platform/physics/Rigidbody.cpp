@@ -1,0 +1,52 @@
+#include "platform/physics/Rigidbody.h"
+
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+void Rigidbody::Reflect(ClassBuilder<Rigidbody>& b) {
+    b.Field<&Rigidbody::mass>("mass")
+        .Field<&Rigidbody::useGravity>("useGravity")
+        .Field<&Rigidbody::isKinematic>("isKinematic")
+        .Field<&Rigidbody::drag>("drag")
+        .Field<&Rigidbody::angularDrag>("angularDrag")
+        .Field<&Rigidbody::freezeRotation>("freezeRotation");
+}
+TB_REGISTER_CLASS(Rigidbody)
+
+void Rigidbody::Mass(float value) {
+    mass = value > 1e-6f ? value : 1e-6f;
+}
+
+Vector3 Rigidbody::Velocity() const {
+    return velocity_;
+}
+
+void Rigidbody::Velocity(Vector3 value) {
+    velocity_ = value;
+    velocityDirty_ = true;
+}
+
+Vector3 Rigidbody::AngularVelocity() const {
+    return angularVelocity_;
+}
+
+void Rigidbody::AngularVelocity(Vector3 radiansPerSecond) {
+    angularVelocity_ = radiansPerSecond;
+    angularVelocityDirty_ = true;
+}
+
+void Rigidbody::OnEnable() {
+    if (PhysicsWorld* physics = PhysicsWorld::Of(GetWorld())) physics->Add(*this);
+    // The colliders below switch between static and moving.
+    Collider::TouchNavigation();
+}
+
+void Rigidbody::OnDisable() {
+    if (PhysicsWorld* physics = PhysicsWorld::Of(GetWorld())) physics->Remove(*this);
+    Collider::TouchNavigation();
+}
+
+}  // namespace platform
