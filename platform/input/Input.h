@@ -1,0 +1,32 @@
+#pragma once
+// What game code and kits read: the installed InputSource plus the on-screen controls
+// (hold buttons that drive an axis while pressed, see kits::HoldButton). With no source
+// installed every axis reads 0 and no key is down. Main thread only.
+
+#include <memory>
+
+#include "platform/input/InputSource.h"
+
+namespace platform {
+
+class Input {
+public:
+    // The source axis plus what pressed on-screen controls add, clamped to -1..1.
+    static float GetAxis(InputAxis axis);
+    // Pressed this frame.
+    static bool GetKeyDown(KeyCode key);
+    // Held now.
+    static bool GetKey(KeyCode key);
+    // The pointer's movement this frame, screen pixels.
+    static Vector2 PointerDelta();
+
+    // The installed source (null when none).
+    static InputSource* Source();
+    static void Source(std::shared_ptr<InputSource> source);
+
+    // On-screen controls: add / take back a contribution to an axis while pressed.
+    static void AddControlAxis(InputAxis axis, float value);
+    static void RemoveControlAxis(InputAxis axis, float value);
+};
+
+}  // namespace platform

@@ -1,0 +1,334 @@
+#include "platform/input/InputTimeline.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/World.h"
+#include "platform/input/InputSource.h"
+#include "platform/ui/UIEvents.h"
+
+namespace platform {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMaxFileBytes = 4u << 20;
+constexpr size_t kMaxActions = 100000;
+
+// One entry's problem; the parser adds the source and the entry number.
+struct EntryError {
+    std::string what;
+};
+
+struct ActionKey {
+    const char* name;
+    InputAction::Kind kind;
+};
+constexpr ActionKey kActionKeys[] = {
+    {"click", InputAction::Kind::Click},
+    {"hold", InputAction::Kind::Hold},
+    {"release", InputAction::Kind::Release},
+    {"drag", InputAction::Kind::Drag},
+    {"axis", InputAction::Kind::Axis},
+    {"key", InputAction::Kind::Key},
+    {"back", InputAction::Kind::Back},
+    {"pointerDown", InputAction::Kind::PointerDown},
+    {"pointerMove", InputAction::Kind::PointerMove},
+    {"pointerUp", InputAction::Kind::PointerUp},
+};
+// Keys that go with an action.
+constexpr const char* kExtraKeys[] = {"t", "realTime", "value", "delta", "state", "pointer"};
+
+std::string Quote(std::string_view s) {
+    return "\"" + std::string(s.substr(0, 60)) + (s.size() > 60 ? "...\"" : "\"");
+}
+
+Vector2 ReadPoint(const json& v, const char* key) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        throw EntryError{fmt::format("\"{}\" must be [x, y]", key)};
+    const Vector2 p{v[0].get<float>(), v[1].get<float>()};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        throw EntryError{fmt::format("\"{}\" must be finite numbers", key)};
+    return p;
+}
+
+std::string ReadPath(const json& v, const char* key) {
+    if (!v.is_string() || v.get_ref<const std::string&>().empty())
+        throw EntryError{fmt::format("\"{}\" must be an object path (non-empty text)", key)};
+    return v.get<std::string>();
+}
+
+InputAction ReadAction(const json& entry) {
+    if (!entry.is_object()) throw EntryError{"expected an object"};
+    InputAction a;
+    const ActionKey* action = nullptr;
+    for (const auto& [key, value] : entry.items()) {
+        const ActionKey* found = nullptr;
+        for (const ActionKey& k : kActionKeys)
+            if (key == k.name) found = &k;
+        if (found) {
+            if (action)
+                throw EntryError{
+                    fmt::format("two actions, \"{}\" and \"{}\"", action->name, found->name)};
+            action = found;
+            continue;
+        }
+        bool extra = false;
+        for (const char* k : kExtraKeys) extra = extra || key == k;
+        if (!extra) throw EntryError{"unknown key " + Quote(key)};
+    }
+    if (!action)
+        throw EntryError{
+            "no action (one of click, hold, release, drag, axis, key, back, pointerDown, "
+            "pointerMove, pointerUp)"};
+    a.kind = action->kind;
+
+    // When.
+    const bool hasGame = entry.contains("t"), hasReal = entry.contains("realTime");
+    if (hasGame == hasReal) throw EntryError{"give exactly one of \"t\" and \"realTime\""};
+    const json& when = hasGame ? entry["t"] : entry["realTime"];
+    if (!when.is_number() || !std::isfinite(when.get<double>()) || when.get<double>() < 0)
+        throw EntryError{fmt::format("\"{}\" must be a number of seconds, 0 or more",
+                                     hasGame ? "t" : "realTime")};
+    a.time = when.get<double>();
+    a.realTime = hasReal;
+
+    // What; each action allows only its own extra keys.
+    auto allow = [&](std::initializer_list<const char*> keys) {
+        for (const char* k : kExtraKeys) {
+            if (std::string_view(k) == "t" || std::string_view(k) == "realTime") continue;
+            bool allowed = false;
+            for (const char* ok : keys) allowed = allowed || std::string_view(k) == ok;
+            if (!allowed && entry.contains(k))
+                throw EntryError{fmt::format("\"{}\" does not go with \"{}\"", k, action->name)};
+        }
+    };
+    const json& v = entry[action->name];
+    switch (a.kind) {
+        case InputAction::Kind::Click:
+        case InputAction::Kind::Hold:
+        case InputAction::Kind::Release:
+            allow({});
+            a.path = ReadPath(v, action->name);
+            break;
+        case InputAction::Kind::Drag:
+            allow({"delta"});
+            a.path = ReadPath(v, action->name);
+            if (!entry.contains("delta")) throw EntryError{"\"drag\" needs \"delta\": [dx, dy]"};
+            a.point = ReadPoint(entry["delta"], "delta");
+            break;
+        case InputAction::Kind::Axis: {
+            allow({"value"});
+            if (!v.is_string()) throw EntryError{"\"axis\" must be an axis name"};
+            auto axis = InputAxisFromName(v.get<std::string>());
+            if (!axis)
+                throw EntryError{"unknown axis " + Quote(v.get<std::string>()) +
+                                 " (Throttle, Steer, Brake, WalkX, WalkY, LookX)"};
+            a.axis = *axis;
+            if (!entry.contains("value") || !entry["value"].is_number() ||
+                !(std::fabs(entry["value"].get<double>()) <= 1.0))
+                throw EntryError{"\"value\" must be a number from -1 to 1"};
+            a.value = entry["value"].get<float>();
+            break;
+        }
+        case InputAction::Kind::Key: {
+            allow({"state"});
+            if (!v.is_string()) throw EntryError{"\"key\" must be a key name"};
+            auto key = KeyCodeFromName(v.get<std::string>());
+            if (!key) throw EntryError{"unknown key name " + Quote(v.get<std::string>())};
+            a.key = *key;
+            // The state goes into value: 0 tap, 1 down (held), -1 up.
+            if (entry.contains("state")) {
+                const json& s = entry["state"];
+                if (s == "tap")
+                    a.value = 0;
+                else if (s == "down")
+                    a.value = 1;
+                else if (s == "up")
+                    a.value = -1;
+                else
+                    throw EntryError{"\"state\" must be \"tap\", \"down\" or \"up\""};
+            }
+            break;
+        }
+        case InputAction::Kind::Back:
+            allow({});
+            if (v != true) throw EntryError{"\"back\" must be true"};
+            a.key = KeyCode::Escape;
+            break;
+        case InputAction::Kind::PointerDown:
+        case InputAction::Kind::PointerMove:
+        case InputAction::Kind::PointerUp:
+            allow({"pointer"});
+            a.point = ReadPoint(v, action->name);
+            if (entry.contains("pointer")) {
+                const json& id = entry["pointer"];
+                if (!id.is_number_integer() || id.get<int64_t>() < 0 ||
+                    id.get<int64_t>() >= UIEvents::kMaxPointers)
+                    throw EntryError{fmt::format("\"pointer\" must be an integer from 0 to {}",
+                                                 UIEvents::kMaxPointers - 1)};
+                a.pointer = id.get<int>();
+            }
+            break;
+    }
+    return a;
+}
+
+// An object by path from a root ("HUD/MilkBtn") or by name, active or not.
+SceneObject* FindAny(World& world, std::string_view path) {
+    const size_t slash = path.find('/');
+    for (const auto& root : world.Roots()) {
+        if (slash == std::string_view::npos) {
+            if (root->Name() == path) return root.get();
+            if (SceneObject* o = root->FindChild(path)) return o;
+        } else if (root->Name() == path.substr(0, slash)) {
+            if (SceneObject* o = root->FindChild(path.substr(slash + 1))) return o;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::string_view source,
+                                                  std::string* error) {
+    auto fail = [&](const std::string& what) -> std::optional<InputTimeline> {
+        if (error) *error = fmt::format("{}: {}", source, what);
+        return std::nullopt;
+    };
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        // The library's message starts with its own prefix; keep the part after it.
+        std::string what = e.what();
+        if (const size_t at = what.find("]: "); at != std::string::npos) what = what.substr(at + 3);
+        return fail("json: " + what);
+    }
+    const json* list = &doc;
+    if (doc.is_object()) {
+        for (const auto& [key, value] : doc.items())
+            if (key != "actions")
+                return fail("unknown key " + Quote(key) + " (expected \"actions\")");
+        if (!doc.contains("actions")) return fail("missing \"actions\"");
+        list = &doc["actions"];
+    }
+    if (!list->is_array()) return fail("\"actions\" must be a list of entries");
+    if (list->size() > kMaxActions) return fail(fmt::format("more than {} entries", kMaxActions));
+
+    InputTimeline timeline;
+    timeline.source_ = std::string(source);
+    for (size_t i = 0; i < list->size(); ++i) {
+        try {
+            timeline.actions_.push_back(ReadAction((*list)[i]));
+        } catch (const EntryError& e) {
+            return fail(fmt::format("entry {}: {}", i, e.what));
+        } catch (const json::exception& e) {
+            return fail(fmt::format("entry {}: {}", i, e.what()));
+        }
+    }
+    timeline.done_.assign(timeline.actions_.size(), false);
+    return timeline;
+}
+
+std::optional<InputTimeline> InputTimeline::LoadFile(const std::filesystem::path& file,
+                                                     std::string* error) {
+    const std::string name = file.string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = name + ": cannot open the file";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxFileBytes) {
+            if (error) *error = fmt::format("{}: larger than {} bytes", name, kMaxFileBytes);
+            return std::nullopt;
+        }
+    }
+    return Parse(text, name, error);
+}
+
+void InputTimeline::Rewind() {
+    done_.assign(actions_.size(), false);
+    applied_ = 0;
+}
+
+void InputTimeline::Apply(World& world, InputSource& input) {
+    if (Finished()) return;
+    const double gameTime = world.Clock().time, realTime = world.Clock().realTime;
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (done_[i]) continue;
+        const InputAction& a = actions_[i];
+        if ((a.realTime ? realTime : gameTime) + 1e-9 < a.time) continue;
+        done_[i] = true;
+        ++applied_;
+        Run(a, i, world, input);
+    }
+}
+
+void InputTimeline::Run(const InputAction& a, size_t index, World& world,
+                        InputSource& input) const {
+    auto report = [&](std::string_view what) {
+        std::fprintf(stderr, "input timeline: %s: entry %zu: %.*s\n", source_.c_str(), index,
+                     static_cast<int>(what.size()), what.data());
+    };
+    switch (a.kind) {
+        case InputAction::Kind::Click:
+        case InputAction::Kind::Hold:
+        case InputAction::Kind::Release:
+        case InputAction::Kind::Drag: {
+            SceneObject* o = FindAny(world, a.path);
+            if (!o) return report(fmt::format("no object at \"{}\"", a.path));
+            bool handled = false;
+            if (a.kind == InputAction::Kind::Release) {
+                handled = UIEvents::Release(*o);
+                if (!handled) return report(fmt::format("\"{}\" is not held", a.path));
+                return;
+            }
+            if (!o->ActiveInHierarchy()) return report(fmt::format("\"{}\" is not active", a.path));
+            if (a.kind == InputAction::Kind::Click) handled = UIEvents::Click(*o);
+            if (a.kind == InputAction::Kind::Hold) handled = UIEvents::Press(*o);
+            if (a.kind == InputAction::Kind::Drag) {
+                handled = UIEvents::Drag(*o, a.point);
+                if (!handled) return report(fmt::format("\"{}\" is not held", a.path));
+            }
+            if (!handled)
+                report(fmt::format("nothing on or above \"{}\" takes pointer events", a.path));
+            return;
+        }
+        case InputAction::Kind::Axis:
+            input.SetAxis(a.axis, a.value);
+            return;
+        case InputAction::Kind::Key:
+            if (a.value > 0)
+                input.PressKey(a.key);
+            else if (a.value < 0)
+                input.ReleaseKey(a.key);
+            else
+                input.TapKey(a.key);
+            return;
+        case InputAction::Kind::Back:
+            input.TapKey(KeyCode::Escape);
+            return;
+        case InputAction::Kind::PointerDown:
+            UIEvents::PointerDown(a.point, a.pointer);
+            return;
+        case InputAction::Kind::PointerMove:
+            UIEvents::PointerMove(a.point, a.pointer);
+            return;
+        case InputAction::Kind::PointerUp:
+            UIEvents::PointerUp(a.point, a.pointer);
+            return;
+    }
+}
+
+}  // namespace platform

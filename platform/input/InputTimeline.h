@@ -1,0 +1,75 @@
+#pragma once
+// A scripted run of input: actions at game times, applied once per frame by the input
+// system through the same interfaces as the window and the bot (InputSource for axes and
+// keys, UIEvents for the UI). The format is documented in docs/input-timeline.md.
+//
+// An action is due in the first frame whose game time has reached its time (or real time,
+// for entries given with "realTime"); due actions run in file order, each once. A UI
+// action whose object is not found (or not active) then is reported on standard error and
+// skipped; the timeline goes on.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/InputCodes.h"
+#include "platform/math/Vector2.h"
+
+namespace platform {
+
+class World;
+class InputSource;
+
+struct InputAction {
+    enum class Kind {
+        Click,
+        Hold,
+        Release,
+        Drag,
+        Axis,
+        Key,
+        Back,
+        PointerDown,
+        PointerMove,
+        PointerUp
+    };
+    Kind kind = Kind::Click;
+    double time = 0;
+    bool realTime = false;  // time counts real seconds instead of game seconds
+    std::string path;       // Click, Hold, Release, Drag: the object path
+    InputAxis axis = InputAxis::Throttle;
+    KeyCode key = KeyCode::Escape;
+    float value = 0;  // Axis
+    Vector2 point;    // Pointer*: screen pixels, lower-left origin; Drag: the delta
+    int pointer = 0;  // Pointer*: pointer id
+};
+
+class InputTimeline {
+public:
+    // Parses a timeline document. On failure returns nullopt and sets *error to one line:
+    // "<source>: entry N: <what>" (N counts from 0), or "<source>: <what>" for the document.
+    static std::optional<InputTimeline> Parse(std::string_view text, std::string_view source,
+                                              std::string* error);
+    static std::optional<InputTimeline> LoadFile(const std::filesystem::path& file,
+                                                 std::string* error);
+
+    const std::vector<InputAction>& Actions() const { return actions_; }
+    // Runs the actions now due, each once.
+    void Apply(World& world, InputSource& input);
+    // Every action has run.
+    bool Finished() const { return applied_ == actions_.size(); }
+    // Starts over (every action pending again).
+    void Rewind();
+
+private:
+    void Run(const InputAction& action, size_t index, World& world, InputSource& input) const;
+
+    std::vector<InputAction> actions_;
+    std::vector<bool> done_;
+    size_t applied_ = 0;
+    std::string source_;
+};
+
+}  // namespace platform

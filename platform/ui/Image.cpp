@@ -1,0 +1,31 @@
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+std::span<const EnumValue> EnumNames(ImageFillMethod) {
+    static constexpr EnumValue names[] = {
+        {"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Radial360", 3}};
+    return names;
+}
+
+void Image::Reflect(ClassBuilder<Image>& b) {
+    b.Field<&Image::sprite>("sprite")
+        .Field<&Image::fillAmount>("fillAmount")
+        .Field<&Image::fillMethod>("fillMethod")
+        .Field<&Image::fillOrigin>("fillOrigin")
+        .Method<static_cast<void (Image::*)(float)>(&Image::FillAmount)>("FillAmount");
+}
+TB_REGISTER_CLASS(Image)
+
+void Image::Awake() {
+    FillAmount(fillAmount);  // scene data writes the field directly
+}
+
+void Image::FillAmount(float amount) {
+    fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
+
+}  // namespace platform

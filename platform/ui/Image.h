@@ -1,0 +1,36 @@
+#pragma once
+// A sprite on the UI, tinted by its colour, optionally shown in part: with a fill method
+// other than None only `fillAmount` (0..1) of it shows, growing from `fillOrigin`
+// (Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom, 1 right,
+// 2 top, 3 left, clockwise). The fill amount is clamped to 0..1 wherever it is set.
+
+#include <memory>
+#include <span>
+
+#include "platform/render/Sprite.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+enum class ImageFillMethod : int { None, Horizontal, Vertical, Radial360 };
+std::span<const EnumValue> EnumNames(ImageFillMethod);
+
+class Image : public Graphic {
+    TB_CLASS(Image, Graphic)
+
+    std::shared_ptr<Sprite> sprite;
+    ImageFillMethod fillMethod = ImageFillMethod::None;
+    int fillOrigin = 0;
+
+    void Awake() override;
+
+    std::shared_ptr<Sprite> GetSprite() const { return sprite; }
+    void SetSprite(std::shared_ptr<Sprite> s) { sprite = std::move(s); }
+    float FillAmount() const { return fillAmount; }
+    void FillAmount(float amount);
+
+private:
+    float fillAmount = 1;
+};
+
+}  // namespace platform
