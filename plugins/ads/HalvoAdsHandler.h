@@ -32,6 +32,9 @@ class HalvoAdsHandler : public platform::Component {
 
     // The loaded configuration; null until the first successful load.
     std::shared_ptr<Models::HalvoAdsData> AdConfig;
+    // The two network adapters, set in the scene.
+    platform::Handle<GoogleAdmob::Admob> admobAds;
+    platform::Handle<Unity::UnityAds> unityAds;
 
     void Awake() override;
     void Start() override;
@@ -78,8 +81,6 @@ private:
     platform::Routine InitializeTimed();
     platform::Routine ShowBannerTimed();
 
-    platform::Handle<GoogleAdmob::Admob> admobAds;
-    platform::Handle<Unity::UnityAds> unityAds;
     bool isDownloaded = false;
     std::string adsData = "adsData";
     std::function<void()> onRewardSuccess;

@@ -1,0 +1,113 @@
+#include "plugins/ads/AdHelper.h"
+
+#include "core/StaticVariables.h"
+#include "frontend/TopBarHandler.h"
+#include "plugins/ads/HalvoAdsHandler.h"
+
+using Halvo::AdPlugin::Manager::HalvoAdsHandler;
+using Halvo::AdPlugin::Models::AdEvent;
+using Halvo::AdPlugin::Models::AdEventData;
+
+namespace {
+
+HalvoAdsHandler* Manager() {
+    return HalvoAdsHandler::Instance.Get();
+}
+
+// Switches one of the top bar's banner backdrops, when the top bar is there.
+void SetBackdrop(platform::Handle<platform::SceneObject> TopBarHandler::*backdrop, bool active) {
+    TopBarHandler* topBar = TopBarHandler::Instance.Get();
+    if (!topBar) return;
+    if (platform::SceneObject* object = (topBar->*backdrop).Get()) object->SetActive(active);
+}
+
+}  // namespace
+
+bool AdHelper::isShowingTopBanner() {
+    HalvoAdsHandler* manager = Manager();
+    return manager && manager->IsBannerShowing();
+}
+
+void AdHelper::ShowTopBanner() {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager || isShowingTopBanner()) return;
+    HideAdaptiveBanner();
+    SetBackdrop(&TopBarHandler::TopBannerBG, true);
+    manager->ShowBanner();
+}
+
+void AdHelper::HideTopBanner() {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager) return;
+    SetBackdrop(&TopBarHandler::TopBannerBG, false);
+    manager->HideBanner();
+}
+
+void AdHelper::ShowAdaptiveBanner() {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager) return;
+    HideTopBanner();
+    SetBackdrop(&TopBarHandler::AdaptiveBG, true);
+    manager->ShowAdaptiveBanner();
+}
+
+void AdHelper::HideAdaptiveBanner() {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager) return;
+    SetBackdrop(&TopBarHandler::AdaptiveBG, false);
+    manager->HideAdaptiveBanner();
+}
+
+void AdHelper::HideBanner() {
+    HideTopBanner();
+    HideAdaptiveBanner();
+}
+
+void AdHelper::ShowInterstitial(AdEvent adEvent, std::function<void()> onSuccess) {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager) return;
+    if (manager->IsInterstitialAvailable())
+        manager->ShowInterstitial(adEvent, std::move(onSuccess));
+    else if (onSuccess)
+        onSuccess();
+}
+
+void AdHelper::ShowRewardedAd(std::function<void()> onSuccess, std::function<void()> onFailure) {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager) return;
+    if (manager->IsRewardedAdAvailable()) {
+        manager->ShowRewardedAd(std::move(onSuccess), std::move(onFailure));
+    } else if (manager->IsRewardedInterstitialAvailable()) {
+        manager->ShowRewardedInterstitial(std::move(onSuccess), std::move(onFailure));
+    } else if (manager->IsInterstitialAvailable()) {
+        // A plain interstitial under the rewarded placement rewards when it closes.
+        manager->ShowInterstitial(AdEvent::Rewarded, std::move(onSuccess));
+    } else if (TopBarHandler* topBar = TopBarHandler::Instance.Get()) {
+        topBar->ShowMessage(kRewardedNotAvailable);
+    }
+}
+
+void AdHelper::ShowAppOpen(std::function<void()> onClose) {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager) return;
+    if (!manager->IsAppOpenAvailable() || StaticVariables::AppOpenShown()) {
+        if (onClose) onClose();
+        return;
+    }
+    StaticVariables::AppOpenShown(true);
+    HideTopBanner();
+    HideAdaptiveBanner();
+    manager->ShowAppOpen(std::move(onClose));
+}
+
+const AdEventData* AdHelper::GameplayAdData() {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager || !manager->IsDownloaded()) return nullptr;
+    return manager->GetAdEvent(AdEvent::Gameplay);
+}
+
+float AdHelper::GameplayIntervalTime() {
+    HalvoAdsHandler* manager = Manager();
+    if (!manager || !manager->IsDownloaded() || !manager->AdConfig) return kDefaultGameplayInterval;
+    return manager->AdConfig->GameplayAdInterval;
+}
