@@ -4,6 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/device/Device.h"
+#include "platform/device/FileHost.h"
+
 namespace app {
 
 namespace {
@@ -67,11 +70,31 @@ bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string
             settings.dataDir = value.get<std::string>();
         } else if (key == "window") {
             if (!ReadWindow(value, settings, where, error)) return false;
+        } else if (key == "packageId") {
+            if (!value.is_string() ||
+                !platform::Device::IsValidPackageIdentifier(value.get<std::string>())) {
+                error = where + "packageId: expected a package identifier such as com.maker.app";
+                return false;
+            }
+            settings.packageId = value.get<std::string>();
+        } else if (key == "fileHostBase") {
+            if (!value.is_string() ||
+                !platform::FileHost::IsValidSetting(value.get<std::string>())) {
+                error = where + "fileHostBase: expected \"embedded\" or an http(s) URL ending in /";
+                return false;
+            }
+            settings.fileHostBase = value.get<std::string>();
+        } else if (key == "ads" || key == "analytics") {
+            if (!value.is_object()) {
+                error = where + key + ": expected an object";
+                return false;
+            }
         } else {
             error = where + key + ": unknown key";
             return false;
         }
     }
+    settings.document = std::move(doc);
     return true;
 }
 

@@ -3,8 +3,14 @@
 // these configure the engine around it. Every key is optional; an unknown key or a value
 // of the wrong type is an error naming the file and the key.
 //
-//   { "dataDir": "/tmp/tb", "window": { "width": 1280, "height": 720 } }
+//   { "dataDir": "/tmp/tb", "window": { "width": 1280, "height": 720 },
+//     "packageId": "com.halvo.tillbrook", "fileHostBase": "embedded",
+//     "ads": { ... }, "analytics": { ... } }
+//
+// "ads" and "analytics" are objects passed through as they are (PlatformSettings) for the
+// services that own them to validate.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -14,6 +20,9 @@ struct AppSettings {
     std::string dataDir;  // empty: the default data folder
     int windowWidth = 1280;
     int windowHeight = 720;
+    std::string packageId = "com.halvo.tillbrook";
+    std::string fileHostBase = "embedded";  // PluginFileHostBase: "embedded" or a base URL
+    nlohmann::json document = nlohmann::json::object();  // the whole file, for PlatformSettings
 };
 
 // Reads the file into `settings`; false with a one-line `error` when it cannot.

@@ -10,10 +10,15 @@
 
 #include "app/AppSettings.h"
 #include "platform/core/Paths.h"
+#include "platform/core/PlatformSettings.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/device/FileHost.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/scene/SceneLibrary.h"
+#include "platform/sdk/analytics/AnalyticsSdk.h"
 
 namespace app {
 
@@ -21,6 +26,34 @@ namespace {
 std::atomic<bool> gInterrupted{false};
 void OnInterrupt(int) {
     gInterrupted = true;
+}
+
+// The embedded file host serves only while the game runs.
+struct FileHostRun {
+    ~FileHostRun() { platform::FileHost::Stop(); }
+};
+
+// Device and platform services from the settings; false (exit code 2) on a bad value.
+bool InstallPlatformServices(const AppSettings& settings, const RunOptions& options) {
+    if (!platform::Device::PackageIdentifier(settings.packageId)) {
+        std::fprintf(stderr, "tillbrook: packageId \"%s\" is not a package identifier\n",
+                     settings.packageId.c_str());
+        return false;
+    }
+    platform::Device::Headless(options.headless);
+    platform::Device::ScreenSize(settings.windowWidth, settings.windowHeight);
+    platform::PlatformSettings::Install(settings.document);
+    std::string error;
+    // Without its file host the game still runs on the packaged documents.
+    if (!platform::FileHost::Install(settings.fileHostBase, &error))
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+    return true;
+}
+
+// The per-world engine services.
+void InstallWorldSystems(platform::World& world) {
+    platform::InstallHttp(world);
+    platform::InstallAnalyticsSdk(world);
 }
 }  // namespace
 
@@ -38,6 +71,8 @@ int RunGame(const RunOptions& options) {
         dataDir = settings.dataDir;
     platform::SetDataFolder(dataDir);
     platform::InstallPreferences(std::make_unique<platform::SqlitePreferenceStore>(dataDir));
+    FileHostRun fileHostRun;
+    if (!InstallPlatformServices(settings, options)) return 2;
 
     if (!options.headless)
         std::fprintf(
@@ -47,6 +82,7 @@ int RunGame(const RunOptions& options) {
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
+    InstallWorldSystems(world);
     std::string first = options.scene;
     if (first.empty()) {
         auto order = scenes.BuildOrder();

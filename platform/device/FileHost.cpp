@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -61,6 +62,9 @@ public:
 
     bool Start(std::string* error) {
         server_.new_task_queue = [] { return new httplib::ThreadPool(4); };
+        // One request per connection: a client's idle kept-alive connection would hold up
+        // the stop at exit.
+        server_.set_keep_alive_max_count(1);
         server_.Get("/connectivity",
                     [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
         server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -73,6 +77,10 @@ public:
             return false;
         }
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop before the accept loop runs would be lost; its start takes microseconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         return true;
     }
 
@@ -94,7 +102,7 @@ private:
         const uintmax_t size = file.empty() ? 0 : fs::file_size(file, ec);
         std::ifstream in;
         if (!file.empty() && !ec && size <= kMaxServedBytes) in.open(file, std::ios::binary);
-        if (!in) {
+        if (!in.is_open() || !in) {
             res.status = 404;
             res.set_content("not found\n", "text/plain");
             return;

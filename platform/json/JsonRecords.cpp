@@ -49,7 +49,11 @@ private:
         switch (type.kind) {
             case FieldKind::Int: {
                 long long v = 0;
-                if (!Integer(j, v)) return Fail(where, "expected an integer", j);
+                if (!Integer(j, v))
+                    return Fail(
+                        where,
+                        j.is_number_integer() ? "integer out of int range" : "expected an integer",
+                        j);
                 *static_cast<int*>(p) = static_cast<int>(v);
                 return true;
             }

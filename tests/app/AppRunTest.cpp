@@ -120,3 +120,22 @@ TEST(App, ValidateListsEveryErrorWithFilePathAndField) {
     r = RunApp({"validate"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
+
+TEST(App, SettingsFileConfiguresThePlatformServices) {
+    const auto data = FreshFolder("tillbrook-app-settings");
+    std::filesystem::create_directories(data);
+    const auto settings = data / "settings.json";
+    std::ofstream(settings) << R"({"packageId": "com.maker.farm",
+        "fileHostBase": "http://127.0.0.1:9/", "ads": {}, "analytics": {}})";
+    Result r = RunApp({"run", "--headless", "--scene", "Sandbox", "--frames", "30", "--data-dir",
+                       data.string(), "--settings", settings.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    // A bad package identifier stops the start with one line and exit code 2.
+    std::ofstream(settings) << R"({"packageId": "com.maker..farm"})";
+    r = RunApp({"run", "--headless", "--frames", "1", "--data-dir", data.string(), "--settings",
+                settings.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.output, "tillbrook: " + settings.string() +
+                            ": packageId: expected a package identifier such as com.maker.app\n");
+}

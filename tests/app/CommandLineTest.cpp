@@ -71,12 +71,31 @@ TEST(AppSettings, ReadsKnownKeysAndNamesTheBadOne) {
     EXPECT_EQ(settings.dataDir, "/tmp/x");
     EXPECT_EQ(settings.windowWidth, 800);
     EXPECT_EQ(settings.windowHeight, 600);
+    EXPECT_EQ(settings.packageId, "com.halvo.tillbrook");
+    EXPECT_EQ(settings.fileHostBase, "embedded");
+
+    write(R"({"packageId": "com.maker.farm", "fileHostBase": "https://files.example.org/acct/",
+              "ads": {"fillRate": 0.5}, "analytics": {}})");
+    app::AppSettings other;
+    ASSERT_TRUE(app::LoadAppSettings(path, other, error)) << error;
+    EXPECT_EQ(other.packageId, "com.maker.farm");
+    EXPECT_EQ(other.fileHostBase, "https://files.example.org/acct/");
+    // The services' own sections pass through as they are.
+    EXPECT_EQ(other.document["ads"], nlohmann::json::parse(R"({"fillRate": 0.5})"));
+    EXPECT_TRUE(other.document["analytics"].is_object());
 
     const std::pair<const char*, const char*> bad[] = {
         {R"({"dataDir": 3})", "dataDir: expected a non-empty folder name"},
         {R"({"window": {"width": 10}})",
          "window.width: expected a whole number of pixels from 64 to 16384"},
         {R"({"colour": "red"})", "colour: unknown key"},
+        {R"({"packageId": "tillbrook"})",
+         "packageId: expected a package identifier such as com.maker.app"},
+        {R"({"packageId": 7})", "packageId: expected a package identifier such as com.maker.app"},
+        {R"({"fileHostBase": "https://files.example.org/acct"})",
+         "fileHostBase: expected \"embedded\" or an http(s) URL ending in /"},
+        {R"({"ads": [1]})", "ads: expected an object"},
+        {R"({"analytics": "on"})", "analytics: expected an object"},
         {R"({"dataDir": )", "not valid JSON"},
     };
     for (const auto& [text, message] : bad) {

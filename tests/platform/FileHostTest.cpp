@@ -1,0 +1,170 @@
+// The embedded file host: what it serves and refuses, the connectivity address, the base URL
+// setting and its ${fileHost} placeholder in scene strings.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/device/FileHost.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/scene/SceneLibrary.h"
+#include "tests/platform/EngineTestKit.h"
+
+namespace fs = std::filesystem;
+using platform::FileHost;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<int> counter{0};
+        path_ = fs::temp_directory_path() / ("tillbrook_filehost_" + std::to_string(::getpid()) +
+                                             "_" + std::to_string(counter++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+    void Write(const std::string& relative, const std::string& text) const {
+        const fs::path file = path_ / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+private:
+    fs::path path_;
+};
+
+class FileHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.Write("outside.txt", "secret");
+        dir_.Write("filehost/Morvelkit/main/Advertisement/com.halvo.tillbrook.json", "{\"a\": 1}");
+        dir_.Write("filehost/icons/one.png", "png bytes");
+        fs::create_symlink(dir_.Path() / "outside.txt", dir_.Path() / "filehost/escape.txt");
+        fs::create_directory_symlink(dir_.Path(), dir_.Path() / "filehost/up");
+        std::string error;
+        ASSERT_TRUE(FileHost::Install(FileHost::kEmbedded, &error, dir_.Path() / "filehost"))
+            << error;
+    }
+    void TearDown() override {
+        FileHost::Stop();  // the next user starts the packaged one afresh
+    }
+
+    TempFolder dir_;
+};
+
+TEST_F(FileHostTest, ServesRegularFilesUnderItsFolderOnly) {
+    ASSERT_GT(FileHost::Port(), 0);
+    EXPECT_EQ(FileHost::BaseUrl(), "http://127.0.0.1:" + std::to_string(FileHost::Port()) + "/");
+    httplib::Client client("127.0.0.1", FileHost::Port());
+    client.set_connection_timeout(5);
+    client.set_read_timeout(5);
+
+    auto ok = client.Get("/Morvelkit/main/Advertisement/com.halvo.tillbrook.json");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    EXPECT_EQ(ok->body, "{\"a\": 1}");
+    EXPECT_EQ(ok->get_header_value("Content-Type"), "application/json");
+    auto icon = client.Get("/icons/one.png");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->status, 200);
+    EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
+
+    auto connectivity = client.Get("/connectivity");
+    ASSERT_TRUE(connectivity);
+    EXPECT_EQ(connectivity->status, 204);
+    EXPECT_TRUE(connectivity->body.empty());
+
+    for (const char* path :
+         {"/../outside.txt", "/%2e%2e/outside.txt", "/icons/../../outside.txt",
+          "/icons/..%2f..%2foutside.txt", "/escape.txt", "/up/outside.txt", "/", "/icons",
+          "/icons/", "/Morvelkit", "/missing.json", "//etc/passwd", "/%00icons/one.png"}) {
+        auto res = client.Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 404) << path;
+        EXPECT_EQ(res->body.find("secret"), std::string::npos) << path;
+    }
+}
+
+TEST_F(FileHostTest, ReachedThroughTheHttpClient) {
+    platform::World world;
+    platform::InstallHttp(world);
+    auto document = platform::HttpRequest::Get(
+        FileHost::BaseUrl() + "Morvelkit/main/Advertisement/com.halvo.tillbrook.json");
+    auto connectivity = platform::HttpRequest::Get(FileHost::BaseUrl() + "connectivity");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int frame = 0; frame < 2'000'000 && !(document->IsDone() && connectivity->IsDone());
+         ++frame) {
+        world.Step(1.0 / 60.0);
+        if (std::chrono::steady_clock::now() > deadline) break;
+    }
+    EXPECT_EQ(document->Result(), platform::HttpResult::Success) << document->Error();
+    EXPECT_EQ(document->Text(), "{\"a\": 1}");
+    EXPECT_EQ(connectivity->Result(), platform::HttpResult::Success) << connectivity->Error();
+    EXPECT_EQ(connectivity->ResponseCode(), 204);
+}
+
+TEST(FileHost, SettingIsEmbeddedOrABaseUrl) {
+    const std::pair<const char*, bool> cases[] = {
+        {"embedded", true},
+        {"https://files.example.org/account/", true},
+        {"http://127.0.0.1:8080/", true},
+        {"https://files.example.org/account", false},  // no trailing "/"
+        {"ftp://files.example.org/", false},
+        {"https:///", false},
+        {"https://a b/", false},
+        {"Embedded", false},
+        {"", false},
+    };
+    for (const auto& [setting, valid] : cases)
+        EXPECT_EQ(FileHost::IsValidSetting(setting), valid) << setting;
+
+    std::string error;
+    EXPECT_FALSE(FileHost::Install("ftp://x/", &error));
+    EXPECT_EQ(error, "fileHostBase: expected \"embedded\" or an http(s) URL ending in /");
+    ASSERT_TRUE(FileHost::Install("https://files.example.org/account/", &error));
+    EXPECT_EQ(FileHost::BaseUrl(), "https://files.example.org/account/");
+    EXPECT_EQ(FileHost::Port(), 0);  // nothing of ours is serving
+    EXPECT_EQ(FileHost::Substitute("${fileHost}connectivity"),
+              "https://files.example.org/account/connectivity");
+    EXPECT_EQ(FileHost::Substitute("a ${fileHost} b ${fileHost}"),
+              "a https://files.example.org/account/ b https://files.example.org/account/");
+    EXPECT_EQ(FileHost::Substitute("no placeholder ${fileHos}"), "no placeholder ${fileHos}");
+    ASSERT_TRUE(FileHost::Install(FileHost::kEmbedded, &error)) << error;
+    FileHost::Stop();
+}
+
+TEST(FileHost, PlaceholderIsSubstitutedInLoadedSceneStrings) {
+    TempFolder package;
+    package.Write("scenes/build_order.json", R"({"scenes": ["Host"]})");
+    package.Write("scenes/Host.json", R"({"scene": "Host", "objects": [
+        {"id": "bar", "name": "Bar", "components": [
+            {"type": "Probe", "Label": "${fileHost}connectivity"}]},
+        {"id": "plain", "name": "Plain", "components": [
+            {"type": "Probe", "Label": "fileHost"}]}]})");
+    platform::SceneLibrary scenes(package.Path());
+    platform::World world;
+    world.SetSceneSource(&scenes);
+    ASSERT_TRUE(world.LoadSceneNow("Host"));
+    const std::string base = FileHost::BaseUrl();
+    ASSERT_FALSE(base.empty());
+    auto* bar = world.Find("Bar")->GetComponent<enginetest::Probe>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Label, base + "connectivity");
+    EXPECT_EQ(world.Find("Plain")->GetComponent<enginetest::Probe>()->Label, "fileHost");
+    FileHost::Stop();
+}
+
+}  // namespace

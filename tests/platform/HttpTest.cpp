@@ -1,0 +1,225 @@
+// The HTTP client against a loopback server: result classes, bounds, redirects, images, and a
+// request awaited from a timed routine.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/render/Texture.h"
+#include "tests/platform/EngineTestKit.h"
+
+using platform::HttpBodyKind;
+using platform::HttpRequest;
+using platform::HttpResult;
+
+namespace {
+
+// A 2 x 1 PNG: red, then blue.
+std::string TinyPng() {
+    const unsigned char pixels[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+        },
+        &png, 2, 1, 4, pixels, 8);
+    return png;
+}
+
+// A port on 127.0.0.1 that nothing listens on.
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello, farm", "text/plain");
+        });
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(HttpRequest::kMaxTextBytes + 1, 'x'), "text/plain");
+        });
+        server_.Get("/exact", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(HttpRequest::kMaxTextBytes, 'x'), "text/plain");
+        });
+        // No length announced: the bound holds while the body streams in.
+        server_.Get("/bigchunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(64 * 1024, 'y');
+                for (size_t sent = 0; sent <= HttpRequest::kMaxTextBytes; sent += chunk.size())
+                    if (!sink.write(chunk.data(), chunk.size())) return false;
+                sink.done();
+                return true;
+            });
+        });
+        server_.Get("/icon.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(TinyPng(), "image/png");
+        });
+        server_.Get("/garbage.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("this is not a picture", "image/png");
+        });
+        server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/hop/1");
+        });
+        server_.Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const int n = std::stoi(req.matches[1]);
+            if (n < 5)
+                res.set_redirect("/hop/" + std::to_string(n + 1));
+            else
+                res.set_content("after five hops", "text/plain");
+        });
+        server_.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/loop");
+        });
+        server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("server trouble", "text/plain");
+        });
+        server_.set_keep_alive_max_count(1);  // so that stopping never waits on an idle client
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        platform::InstallHttp(world_);
+    }
+    void TearDown() override {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    // Steps frames until the request is done: a generous frame cap and a few seconds of
+    // real time, never a sleep.
+    void StepUntilDone(const HttpRequest& request) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (int frame = 0; frame < 2'000'000 && !request.IsDone(); ++frame) {
+            world_.Step(1.0 / 60.0);
+            if (std::chrono::steady_clock::now() > deadline) break;
+        }
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    platform::World world_;
+};
+
+TEST_F(HttpTest, ResultClasses) {
+    struct Case {
+        std::string url;
+        HttpBodyKind kind;
+        HttpResult result;
+        long code;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {Url("/text"), HttpBodyKind::Text, HttpResult::Success, 200, "hello, farm"},
+        {Url("/nowhere"), HttpBodyKind::Text, HttpResult::ProtocolError, 404, ""},
+        {Url("/broken"), HttpBodyKind::Text, HttpResult::ProtocolError, 500, "server trouble"},
+        {Url("/big"), HttpBodyKind::Text, HttpResult::DataProcessingError, 200, ""},
+        {Url("/bigchunked"), HttpBodyKind::Text, HttpResult::DataProcessingError, 200, ""},
+        {Url("/exact"), HttpBodyKind::Text, HttpResult::Success, 200,
+         std::string(HttpRequest::kMaxTextBytes, 'x')},
+        {Url("/garbage.png"), HttpBodyKind::Image, HttpResult::DataProcessingError, 200, ""},
+        {Url("/moved"), HttpBodyKind::Text, HttpResult::Success, 200, "after five hops"},
+        {Url("/loop"), HttpBodyKind::Text, HttpResult::ProtocolError, 302, ""},
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/text", HttpBodyKind::Text,
+         HttpResult::ConnectionError, 0, ""},
+        {"file:///etc/hostname", HttpBodyKind::Text, HttpResult::ConnectionError, 0, ""},
+    };
+    for (const Case& c : cases) {
+        auto request = HttpRequest::Get(c.url, c.kind);
+        EXPECT_FALSE(request->IsDone()) << c.url;
+        StepUntilDone(*request);
+        ASSERT_TRUE(request->IsDone()) << c.url;
+        EXPECT_EQ(request->Result(), c.result) << c.url << ": " << request->Error();
+        EXPECT_EQ(request->ResponseCode(), c.code) << c.url;
+        EXPECT_EQ(request->Text(), c.text) << c.url;
+        EXPECT_EQ(request->Error().empty(), c.result == HttpResult::Success) << c.url;
+        EXPECT_EQ(request->Error().find('\n'), std::string::npos) << c.url;
+    }
+}
+
+TEST_F(HttpTest, ImageDecodesIntoATexture) {
+    auto request = HttpRequest::Get(Url("/icon.png"), HttpBodyKind::Image);
+    StepUntilDone(*request);
+    ASSERT_EQ(request->Result(), HttpResult::Success) << request->Error();
+    auto texture = request->GetTexture();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 2);
+    EXPECT_EQ(texture->Height(), 1);
+    const std::vector<uint8_t> expected = {255, 0, 0, 255, 0, 0, 255, 255};
+    EXPECT_EQ(texture->Pixels(), expected);
+    EXPECT_TRUE(request->Text().empty());
+
+    auto text = HttpRequest::Get(Url("/text"));
+    StepUntilDone(*text);
+    EXPECT_FALSE(text->GetTexture());
+}
+
+// Awaited from a routine: the routine resumes in the frame the request finished, later
+// than the one that started it.
+class Fetcher : public platform::Component {
+    TB_CLASS(Fetcher, platform::Component)
+public:
+    std::string url;
+    std::vector<std::string> seen;
+    uint64_t startFrame = 0, doneFrame = 0;
+    void Start() override { StartRoutine(Fetch()); }
+
+private:
+    platform::Routine Fetch() {
+        startFrame = platform::Time::FrameCount();
+        auto request = HttpRequest::Get(url);
+        co_await *request;
+        doneFrame = platform::Time::FrameCount();
+        seen.push_back(request->Result() == HttpResult::Success ? request->Text() : "failed");
+    }
+};
+void Fetcher::Reflect(platform::ClassBuilder<Fetcher>&) {}
+
+TEST_F(HttpTest, AwaitedFromARoutine) {
+    auto* fetcher = world_.CreateObject("Fetcher")->AddComponent<Fetcher>();
+    fetcher->url = Url("/text");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int frame = 0; frame < 2'000'000 && fetcher->seen.empty(); ++frame) {
+        world_.Step(1.0 / 60.0);
+        if (std::chrono::steady_clock::now() > deadline) break;
+    }
+    ASSERT_EQ(fetcher->seen, std::vector<std::string>{"hello, farm"});
+    EXPECT_GT(fetcher->doneFrame, fetcher->startFrame);
+}
+
+TEST(HttpWithoutClient, EndsAtOnceAsConnectionError) {
+    platform::World world;  // no InstallHttp in this world
+    auto request = HttpRequest::Get("http://127.0.0.1:1/text");
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+    EXPECT_FALSE(request->Error().empty());
+}
+
+}  // namespace
