@@ -31,12 +31,16 @@ const char* TypeName(AnimatorParameterType type) {
     return "?";
 }
 
-// One line on standard error per distinct message key, for the life of the process.
-void WarnOnce(const std::string& key, const std::string& message) {
+// Whether this is the first complaint about `name` of that kind (a parameter type, or 3 for
+// clip events); looked up without building a string, so a frame that repeats one costs nothing.
+bool FirstComplaint(int kind, std::string_view name) {
     static std::mutex mutex;
-    static std::set<std::string, std::less<>> warned;
+    static std::set<std::string, std::less<>> seen[4];
     std::lock_guard lock(mutex);
-    if (warned.insert(key).second) std::fprintf(stderr, "%s\n", message.c_str());
+    std::set<std::string, std::less<>>& names = seen[kind];
+    if (names.find(name) != names.end()) return false;
+    names.emplace(name);
+    return true;
 }
 
 // Whether a bound method's parameter takes the event's argument; `widen` lets an int reach a
@@ -62,10 +66,8 @@ const MethodInfo* MatchMethod(const ClassInfo& cls, std::string_view name, const
 }
 
 // An int event argument handed to a float parameter arrives as a float.
-CallArg Widened(const MethodInfo& m, const CallArg& arg) {
-    if (m.param && m.param->kind == FieldKind::Float && std::holds_alternative<int>(arg))
-        return float(std::get<int>(arg));
-    return arg;
+bool NeedsWidening(const MethodInfo& m, const CallArg& arg) {
+    return m.param && m.param->kind == FieldKind::Float && std::holds_alternative<int>(arg);
 }
 
 }  // namespace
@@ -115,10 +117,11 @@ void Animator::Bind() {
 int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type) const {
     const int i = controller ? controller->FindParameter(name) : -1;
     if (i >= 0 && controller->Parameters()[size_t(i)].type == type) return i;
-    const std::string key = std::string(TypeName(type)) + ":" + std::string(name);
-    WarnOnce(key, "Animator on " + GameObject().Path() + ": no " + TypeName(type) +
-                      " parameter \"" + std::string(name) + "\"" +
-                      (controller ? " in " + controller->AssetName() : " (no controller)"));
+    if (FirstComplaint(static_cast<int>(type), name))
+        std::fprintf(stderr, "Animator on %s: no %s parameter \"%.*s\"%s%s\n",
+                     GameObject().Path().c_str(), TypeName(type), int(name.size()), name.data(),
+                     controller ? " in " : " (no controller)",
+                     controller ? controller->AssetName().c_str() : "");
     return -1;
 }
 
@@ -334,13 +337,17 @@ void Animator::FireEvent(const AnimationEvent& event) {
         const MethodInfo* m = MatchMethod(c->Class(), event.method, event.arg);
         if (!m) continue;
         received = true;
-        const CallArg arg = Widened(*m, event.arg);
-        Guarded(c, m->name.c_str(), [&] { m->invoke(*c, arg); });
+        if (NeedsWidening(*m, event.arg)) {
+            const CallArg widened = float(std::get<int>(event.arg));
+            Guarded(c, m->name.c_str(), [&] { m->invoke(*c, widened); });
+        } else {
+            Guarded(c, m->name.c_str(), [&] { m->invoke(*c, event.arg); });
+        }
     }
-    if (!received)
-        WarnOnce("event:" + event.method, "Animator on " + object.Path() + ": clip event \"" +
-                                              event.method +
-                                              "\" has no receiver taking its argument");
+    if (!received && FirstComplaint(3, event.method))
+        std::fprintf(stderr,
+                     "Animator on %s: clip event \"%s\" has no receiver taking its argument\n",
+                     object.Path().c_str(), event.method.c_str());
 }
 
 void Animator::RunIKPass() {

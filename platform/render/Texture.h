@@ -22,8 +22,9 @@ class Texture final : public Asset {
 public:
     static constexpr const char* StaticKind = "Texture";
     const char* Kind() const override { return StaticKind; }
-    // 8192 x 8192: larger images are refused before their pixels are decoded.
-    static constexpr int64_t kMaxPixels = 8192ll * 8192ll;
+    // 4096 x 4096 (64 MiB of pixels): larger images, downloaded ones included, are refused
+    // from their header, before anything is decoded.
+    static constexpr int64_t kMaxPixels = 4096ll * 4096ll;
 
     // A texture of w x h pixels from `rgba` (w * h * 4 bytes). Null when the sizes disagree
     // or a side is not positive.

@@ -184,10 +184,12 @@ TEST(AnimationParameters, TheFarmersWalkAndRunSetsSwapMidStride) {
 
 TEST(AnimationEvents, CallMethodsWithAndWithoutArgumentAtTheirTimeAndEveryLoop) {
     Rig rig;
+    auto* second = rig.object->AddComponent<AnimationTestReceiver>();
     Step(rig.world, 20);  // 1.25 s of the 1 s looping Idle clip
     const std::vector<Call> expected = {
         {"Blink", 0.25}, {"Hit(3)", 0.5}, {"Scale(20/10)", 0.75}, {"Blink", 1.25}};
     EXPECT_EQ(Events(*rig.receiver), expected);
+    EXPECT_EQ(Events(*second), expected);  // every component of the object that has the method
     EXPECT_EQ(rig.animator->CurrentState(), "Idle");
     EXPECT_FLOAT_EQ(rig.animator->NormalizedTime(), 1.25f);
     EXPECT_FLOAT_EQ(rig.animator->StateTime(), 0.25f);
