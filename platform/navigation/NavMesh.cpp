@@ -1,20 +1,162 @@
 #include "platform/navigation/NavMesh.h"
 
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/core/World.h"
+#include "platform/navigation/NavMeshBuilder.h"
+#include "platform/physics/Collider.h"
+
 namespace platform {
 
-bool NavMesh::CalculatePath(Vector3, Vector3, int, NavMeshPath& path) {
+namespace {
+
+constexpr int kMaxPolys = 512;
+constexpr int kMaxCorners = 512;
+constexpr int kMaxNodes = 4096;
+// How far from the mesh a query point may be: wide sideways, very tall, so a point given
+// at road height or at a marker above the ground still finds the ground below it.
+constexpr float kSearchExtents[3] = {8.0f, 50.0f, 8.0f};
+
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+
+// One world's mesh, its query object and the scratch the queries reuse.
+struct Navigation {
+    const World* world = nullptr;
+    uint64_t builtVersion = 0;  // Collider::NavigationVersion() the mesh was built at
+    int buildCount = 0;
+    NavMeshData mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    NavMeshInput input;
+    dtPolyRef polys[kMaxPolys];
+    float straight[kMaxCorners * 3];
+};
+
+// As for physics: a world gives no notice when it goes, so its entry stays until a world
+// at the same address installs navigation again.
+std::vector<std::unique_ptr<Navigation>>& Registry() {
+    static std::vector<std::unique_ptr<Navigation>> registry;
+    return registry;
+}
+
+Navigation* Current() {
+    const World* world = World::Current();
+    if (!world) return nullptr;
+    for (auto& n : Registry())
+        if (n->world == world) return n.get();
+    return nullptr;
+}
+
+bool Build(Navigation& nav) {
+    nav.builtVersion = Collider::NavigationVersion();
+    ++nav.buildCount;
+    nav.query.reset();
+    nav.mesh.reset();
+    NavMeshBuilder::Collect(*nav.world, nav.input);
+    nav.mesh = NavMeshBuilder::Build(nav.input, NavMeshAgent{});
+    nav.input = {};  // the scene's triangles are not needed until the next build
+    if (!nav.mesh) return false;
+    nav.query.reset(dtAllocNavMeshQuery());
+    if (!nav.query || dtStatusFailed(nav.query->init(nav.mesh.get(), kMaxNodes))) {
+        nav.query.reset();
+        nav.mesh.reset();
+        return false;
+    }
+    return true;
+}
+
+// The mesh as of the scene's current colliders; null when there is none.
+dtNavMeshQuery* Ready(Navigation* nav) {
+    if (!nav) return nullptr;
+    if (nav->builtVersion != Collider::NavigationVersion()) Build(*nav);
+    return nav->query.get();
+}
+
+dtQueryFilter Filter(int areaMask) {
+    dtQueryFilter filter;
+    filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+    filter.setExcludeFlags(0);
+    return filter;
+}
+
+}  // namespace
+
+bool NavMesh::CalculatePath(Vector3 from, Vector3 to, int areaMask, NavMeshPath& path) {
     path.Clear();
-    return false;
+    Navigation* nav = Current();
+    dtNavMeshQuery* query = Ready(nav);
+    if (!query) return false;
+    const dtQueryFilter filter = Filter(areaMask);
+
+    const float start[3] = {from.x, from.y, from.z};
+    const float end[3] = {to.x, to.y, to.z};
+    dtPolyRef startRef = 0, endRef = 0;
+    float startPoint[3], endPoint[3];
+    if (dtStatusFailed(
+            query->findNearestPoly(start, kSearchExtents, &filter, &startRef, startPoint)) ||
+        dtStatusFailed(query->findNearestPoly(end, kSearchExtents, &filter, &endRef, endPoint)) ||
+        !startRef || !endRef)
+        return false;
+
+    int polyCount = 0;
+    const dtStatus found = query->findPath(startRef, endRef, startPoint, endPoint, &filter,
+                                           nav->polys, &polyCount, kMaxPolys);
+    if (dtStatusFailed(found) || polyCount == 0) return false;
+    // A partial path ends at the point of its last polygon nearest the end.
+    const bool partial = nav->polys[polyCount - 1] != endRef;
+    if (partial) query->closestPointOnPoly(nav->polys[polyCount - 1], endPoint, endPoint, nullptr);
+
+    int cornerCount = 0;
+    if (dtStatusFailed(query->findStraightPath(startPoint, endPoint, nav->polys, polyCount,
+                                               nav->straight, nullptr, nullptr, &cornerCount,
+                                               kMaxCorners)) ||
+        cornerCount == 0)
+        return false;
+    path.corners_.resize(static_cast<size_t>(cornerCount));
+    for (int i = 0; i < cornerCount; ++i)
+        path.corners_[i] = {nav->straight[3 * i], nav->straight[3 * i + 1],
+                            nav->straight[3 * i + 2]};
+    path.status_ = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    return true;
 }
-bool NavMesh::SamplePosition(Vector3, Vector3&, float) {
-    return false;
+
+bool NavMesh::SamplePosition(Vector3 position, Vector3& result, float maxDistance) {
+    dtNavMeshQuery* query = Ready(Current());
+    if (!query || !(maxDistance > 0)) return false;
+    const dtQueryFilter filter = Filter(AllAreas);
+    const float center[3] = {position.x, position.y, position.z};
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query->findNearestPoly(center, extents, &filter, &ref, nearest)) || !ref)
+        return false;
+    const Vector3 p{nearest[0], nearest[1], nearest[2]};
+    if (Vector3::Distance(p, position) > maxDistance) return false;
+    result = p;
+    return true;
 }
+
 bool NavMesh::Rebuild() {
-    return false;
+    return Ready(Current()) != nullptr;
 }
+
 int NavMesh::BuildCount() {
-    return 0;
+    const Navigation* nav = Current();
+    return nav ? nav->buildCount : 0;
 }
-void InstallNavigation(World&) {}
+
+void InstallNavigation(World& world) {
+    auto& registry = Registry();
+    std::erase_if(registry, [&](const auto& n) { return n->world == &world; });
+    auto nav = std::make_unique<Navigation>();
+    nav->world = &world;
+    registry.push_back(std::move(nav));
+}
 
 }  // namespace platform

@@ -29,8 +29,8 @@ public:
     // The mesh point nearest `position` within `maxDistance`; false when there is none.
     static bool SamplePosition(Vector3 position, Vector3& result, float maxDistance);
 
-    // Builds the mesh now if it is out of date (otherwise the next query does). False when
-    // the scene has no walkable ground.
+    // Brings the mesh up to date now (otherwise the next query does). False when the scene
+    // has no walkable ground.
     static bool Rebuild();
     // Number of times the current world's mesh was built (tests).
     static int BuildCount();

@@ -568,13 +568,18 @@ struct PhysicsWorld::Impl {
             NotifyObject(rb->GameObject(), other, contact);
     }
 
-    // Handlers may switch off, destroy or create anything; each call checks that both
-    // colliders are still the ones that overlapped.
+    // Handlers may switch off, destroy or create anything. A contact both colliders were
+    // still in when its turn came reaches both sides, even when the first side's handler
+    // switches the other collider's partner off; a side that was itself switched off hears
+    // nothing (its components are off).
     void Dispatch() {
         for (const Event& ev : events) {
             const Overlap& o = ev.overlap;
-            if (Live(o.a, o.idA) && Live(o.b, o.idB)) Notify(*o.a, *o.b, ev.contact);
-            if (Live(o.a, o.idA) && Live(o.b, o.idB)) Notify(*o.b, *o.a, ev.contact);
+            if (!Live(o.a, o.idA) || !Live(o.b, o.idB)) continue;
+            Collider& a = *o.a;
+            Collider& b = *o.b;
+            Notify(a, b, ev.contact);
+            if (Live(o.b, o.idB)) Notify(b, a, ev.contact);
         }
         events.clear();
     }
