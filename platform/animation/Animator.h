@@ -5,14 +5,17 @@
 //
 // When it runs: in the LateUpdate phase, after every Update, scheduled call, routine and tween
 // of the frame, so parameters set anywhere in the frame count in it. Each step, in order:
-//   1. the first transition of the current state (then of "any" state) whose conditions hold
-//      switches the state; the new state starts at time 0;
+//   1. the first transition of the current state (then of "any" state, except into the state
+//      already playing) whose conditions hold switches the state; the new state starts at
+//      time 0 and plays in this same step;
 //   2. clip time advances by game frame time x Speed() x the state's speed (a time scale of
 //      0 holds it), and every clip event whose time was passed calls its method, by name, on
-//      every component of this object that has one taking that argument; a looping clip
-//      wraps and fires its events again on each loop, a clip that does not loop holds at its
-//      end;
-//   3. when `ikPass` is set, OnAnimatorIK(0) on every component of the object.
+//      every component of this object that has one taking that argument (an int also
+//      reaches a float parameter); events at the time a state starts fire as it starts; a
+//      looping clip wraps and fires its events again on each loop, a clip that does not loop
+//      holds at its end; an event that changes the state ends the step's remaining events;
+//   3. when `ikPass` is set, OnAnimatorIK(0) on every enabled component of the object (with
+//      or without a controller).
 // A disabled Animator (Component enabled flag) or one on an inactive object does nothing.
 //
 // Parameters not in the controller read as false / 0 and writes to them are dropped, with
