@@ -35,7 +35,11 @@ class AnimationTestReceiver : public Component {
     std::vector<Call> calls;
     void Log(std::string what) { calls.push_back({std::move(what), Time::GameTime()}); }
     void Blink() { Log("Blink"); }
-    void Hit(int v) { Log("Hit(" + std::to_string(v) + ")"); }
+    void Hit(int v) {
+        Log("Hit(" + std::to_string(v) + ")");
+        if (!waveOnHit.empty()) GameObject().GetComponent<Animator>()->Play(waveOnHit);
+    }
+    std::string waveOnHit;
     void Scale(float v) { Log("Scale(" + std::to_string(int(v * 10)) + "/10)"); }
     void Step(const std::string& foot) { Log("Step(" + foot + ")"); }
     void Done(bool v) { Log(v ? "Done(true)" : "Done(false)"); }
@@ -193,6 +197,17 @@ TEST(AnimationEvents, CallMethodsWithAndWithoutArgumentAtTheirTimeAndEveryLoop) 
     EXPECT_EQ(rig.animator->CurrentState(), "Idle");
     EXPECT_FLOAT_EQ(rig.animator->NormalizedTime(), 1.25f);
     EXPECT_FLOAT_EQ(rig.animator->StateTime(), 0.25f);
+}
+
+TEST(AnimationEvents, AnEventThatChangesTheStateEndsTheRest) {
+    Rig rig(4);
+    rig.receiver->waveOnHit = "Wave";
+    rig.world.Step(0.25);  // the whole 1 s Idle clip in one step: Blink, Hit, (Scale)
+    const auto events = Events(*rig.receiver);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].what, "Hit(3)");
+    EXPECT_EQ(rig.animator->CurrentState(), "Wave");
+    EXPECT_FLOAT_EQ(rig.animator->StateTime(), 0);
 }
 
 TEST(AnimationEvents, SpeedAndTimeScaleSetWhenEventsFire) {
