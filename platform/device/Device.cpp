@@ -92,8 +92,11 @@ bool Device::IsValidPackageIdentifier(std::string_view id) {
 void Device::OpenURL(std::string_view url) {
     DeviceState& s = State();
     if (!IsOpenableUrl(url)) {
-        std::fprintf(stderr, "device: not opening \"%.*s\": not a web or store address\n",
-                     static_cast<int>(std::min<size_t>(url.size(), 80)), url.data());
+        std::string quoted(url.substr(0, 80));
+        for (char& c : quoted)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        std::fprintf(stderr, "device: not opening \"%s\": not a web or store address\n",
+                     quoted.c_str());
         return;
     }
     if (s.headless) {

@@ -29,6 +29,14 @@ const char* Describe(const json& j) {
     }
 }
 
+// A short, one-line quote of document text for an error message.
+std::string Excerpt(const std::string& text) {
+    std::string out = text.substr(0, 40);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
 class Filler {
 public:
     explicit Filler(std::string* error) : error_(error) {}
@@ -119,7 +127,7 @@ private:
                     type.setInt(p, v.value);
                     return true;
                 }
-            return Fail(where, "\"" + name.substr(0, 40) + "\" names no value", j);
+            return Fail(where, "\"" + Excerpt(name) + "\" names no value", j);
         }
         return Fail(where, "expected an integer code or a value name", j);
     }
