@@ -21,7 +21,4 @@ class AnimHandler : public platform::Component {
     void DoAnimWork();
     // Runs the current sequence's skip list; sequence and index stay.
     void SkipAnim();
-
-private:
-    bool started_ = false;
 };

@@ -55,8 +55,7 @@ void Typer::TypeText(const std::string& text) {
 
 platform::Routine Typer::WriteText(std::string words) {
     platform::Text* label = Label();
-    if (label) label->SetText(std::string());
-    const platform::WaitForSeconds& wait = ObjectiveText ? zeroFour : zeroTwo;
+    if (label) label->text.clear();
     std::string buffer;
     buffer.reserve(words.size());
     for (size_t at = 0; at < words.size();) {
@@ -66,9 +65,10 @@ platform::Routine Typer::WriteText(std::string words) {
             std::min(SequenceLength(static_cast<unsigned char>(words[at])), words.size() - at);
         buffer.append(words, at, length);
         at += length;
-        if ((label = textBox.Get())) label->SetText(buffer);
-        co_await wait;
-        if (length == 4) co_await wait;
+        // Copied into the label's own storage, which stops allocating once it is long enough.
+        if ((label = textBox.Get())) label->text.assign(buffer);
+        co_await Wait();
+        if (length == 4) co_await Wait();
     }
     if (GameManager* manager = GameManager::Instance.Get()) manager->InvokeEvents({OnTypeComplete});
 }

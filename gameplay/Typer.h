@@ -35,4 +35,5 @@ class Typer : public platform::Component {
 
 private:
     platform::Text* Label();
+    const platform::WaitForSeconds& Wait() const { return ObjectiveText ? zeroFour : zeroTwo; }
 };
