@@ -208,7 +208,8 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
     } catch (const json::parse_error& e) {
         // The library's message starts with its own prefix; keep the part after it.
         std::string what = e.what();
-        if (const size_t at = what.find("]: "); at != std::string::npos) what = what.substr(at + 3);
+        if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
         return fail("json: " + what);
     }
     const json* list = &doc;

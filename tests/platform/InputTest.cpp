@@ -148,7 +148,7 @@ TEST(InputTimelineParse, ErrorsAreOneLineNamingTheEntry) {
 
     std::string error;
     EXPECT_FALSE(InputTimeline::Parse("{\"actions\": [", "t.json", &error));
-    EXPECT_EQ(error.rfind("t.json: json: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("t.json: json: line 1, column 14: syntax error", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_FALSE(InputTimeline::LoadFile(TILLBROOK_TEST_DATA "/ui/absent.json", &error));
     EXPECT_EQ(error, TILLBROOK_TEST_DATA "/ui/absent.json: cannot open the file");
