@@ -26,15 +26,20 @@ bool MattersToNavigation(const Collider& c) {
 }  // namespace
 
 void Collider::IsTrigger(bool value) {
-    if (isTrigger == value) return;
     isTrigger = value;
-    if (IsActiveAndEnabled()) TouchNavigation();
+    RefreshNavigation();
 }
 
 void Collider::Walkable(bool value) {
-    if (walkable == value) return;
     walkable = value;
-    if (IsActiveAndEnabled()) TouchNavigation();
+    RefreshNavigation();
+}
+
+void Collider::RefreshNavigation() {
+    const bool counts = IsActiveAndEnabled() && MattersToNavigation(*this);
+    if (counts == navigationCounted_) return;
+    navigationCounted_ = counts;
+    TouchNavigation();
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
@@ -110,12 +115,12 @@ void Collider::WorldBounds(Vector3& min, Vector3& max) const {
 
 void Collider::OnEnable() {
     if (PhysicsWorld* physics = PhysicsWorld::Of(GetWorld())) physics->Add(*this);
-    if (MattersToNavigation(*this)) TouchNavigation();
+    RefreshNavigation();
 }
 
 void Collider::OnDisable() {
     if (PhysicsWorld* physics = PhysicsWorld::Of(GetWorld())) physics->Remove(*this);
-    if (MattersToNavigation(*this)) TouchNavigation();
+    RefreshNavigation();
 }
 
 }  // namespace platform

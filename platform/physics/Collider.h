@@ -72,6 +72,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class Rigidbody;
+    // Whether it counts for the navigation mesh now (walkable, or solid without a body); moves
+    // the navigation version when that changes while it is enabled.
+    void RefreshNavigation();
+
+    bool navigationCounted_ = false;
     uint32_t physicsId_ = 0;    // registration serial in the physics world; 0 = not registered
     int32_t physicsSlot_ = -1;  // index of its entry there
     static inline uint64_t navigationVersion_ = 1;

@@ -133,7 +133,6 @@ struct PhysicsWorld::Impl {
         Overlap overlap;
     };
 
-    World& world;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -146,7 +145,7 @@ struct PhysicsWorld::Impl {
     std::vector<Overlap> overlaps, current, next;  // sorted by key
     std::vector<Event> events;
 
-    explicit Impl(World& w) : world(w) {
+    Impl() {
         dynamics.setGravity(btVector3(0, kGravity, 0));
         dispatcher.setNearCallback(&NearCallback);
     }
@@ -532,9 +531,6 @@ struct PhysicsWorld::Impl {
             }
         }
         overlaps.swap(next);
-        // Exits first, then enters, then stays; each in pair order.
-        std::stable_sort(events.begin(), events.end(),
-                         [](const Event& x, const Event& y) { return x.contact < y.contact; });
     }
 
     static bool Live(const Handle<Collider>& h, uint32_t id) {
@@ -573,14 +569,17 @@ struct PhysicsWorld::Impl {
     // switches the other collider's partner off; a side that was itself switched off hears
     // nothing (its components are off).
     void Dispatch() {
-        for (const Event& ev : events) {
-            const Overlap& o = ev.overlap;
-            if (!Live(o.a, o.idA) || !Live(o.b, o.idB)) continue;
-            Collider& a = *o.a;
-            Collider& b = *o.b;
-            Notify(a, b, ev.contact);
-            if (Live(o.b, o.idB)) Notify(b, a, ev.contact);
-        }
+        // Exits first, then enters, then stays; each in pair order.
+        for (const Contact contact : {Contact::Exit, Contact::Enter, Contact::Stay})
+            for (const Event& ev : events) {
+                if (ev.contact != contact) continue;
+                const Overlap& o = ev.overlap;
+                if (!Live(o.a, o.idA) || !Live(o.b, o.idB)) continue;
+                Collider& a = *o.a;
+                Collider& b = *o.b;
+                Notify(a, b, contact);
+                if (Live(o.b, o.idB)) Notify(b, a, contact);
+            }
         events.clear();
     }
 
@@ -631,7 +630,7 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld::PhysicsWorld(World&) : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& e : impl_->colliders)
@@ -647,7 +646,7 @@ PhysicsWorld* PhysicsWorld::Of(const World& world) {
 }
 
 void PhysicsWorld::FixedStep(World&, float step) {
-    impl_->Step(step);
+    Guarded(nullptr, "physics step", [&] { impl_->Step(step); });
 }
 
 void PhysicsWorld::Add(Collider& collider) {

@@ -1,5 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
+#include <vector>
+
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -38,15 +40,24 @@ void Rigidbody::AngularVelocity(Vector3 radiansPerSecond) {
     angularVelocityDirty_ = true;
 }
 
+// Colliders already enabled below a body switched on or off at run time change between
+// obstacle and moving; a fresh copy's colliders never counted as obstacles.
+void Rigidbody::RefreshColliders() const {
+    static std::vector<Collider*> colliders;
+    colliders.clear();
+    GameObject().GetComponentsInChildren(colliders);
+    for (Collider* c : colliders) c->RefreshNavigation();
+    colliders.clear();
+}
+
 void Rigidbody::OnEnable() {
     if (PhysicsWorld* physics = PhysicsWorld::Of(GetWorld())) physics->Add(*this);
-    // The colliders below switch between static and moving.
-    Collider::TouchNavigation();
+    RefreshColliders();
 }
 
 void Rigidbody::OnDisable() {
     if (PhysicsWorld* physics = PhysicsWorld::Of(GetWorld())) physics->Remove(*this);
-    Collider::TouchNavigation();
+    RefreshColliders();
 }
 
 }  // namespace platform

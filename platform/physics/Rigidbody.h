@@ -43,6 +43,8 @@ class Rigidbody : public Component {
 
 private:
     friend class PhysicsWorld;
+    void RefreshColliders() const;
+
     Vector3 pendingForce_;
     Vector3 velocity_;  // mirrors the simulated body; the value it starts with
     Vector3 angularVelocity_;
