@@ -4,11 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/kits/FollowCameraRig.h"
+#include "platform/kits/HoldButton.h"
+#include "platform/kits/NavigationTarget.h"
+#include "platform/kits/TrackPad.h"
+#include "platform/kits/VehicleCamera.h"
+#include "platform/kits/VehicleController.h"
+#include "platform/scene/SceneLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -345,4 +356,39 @@ TEST_F(UICanvasScaler, LayoutFollowsTheWidthOrHeightMatch) {
     }
     scaler->MatchWidthOrHeight(7);
     EXPECT_FLOAT_EQ(scaler->MatchWidthOrHeight(), 1.0f);
+}
+
+TEST_F(UIWidgets, SceneDataSetsEveryWidgetAndKitField) {
+    SceneLibrary scenes(std::filesystem::path(TILLBROOK_TEST_DATA) / "ui" / "package");
+    std::vector<std::string> errors;
+    ASSERT_TRUE(scenes.ValidateAll(errors)) << (errors.empty() ? "" : errors.front());
+    world.SetSceneSource(&scenes);
+    ASSERT_TRUE(world.LoadSceneNow("Hud"));
+
+    EXPECT_FLOAT_EQ(world.Find("Canvas")->GetComponent<CanvasScaler>()->MatchWidthOrHeight(), 0.5f);
+    EXPECT_EQ(world.Find("Canvas")->GetComponent<Canvas>()->sortingOrder, 3);
+    const Image* fill = world.Find("Canvas/Fill")->GetComponent<Image>();
+    EXPECT_EQ(fill->fillMethod, ImageFillMethod::Radial360);
+    EXPECT_FLOAT_EQ(fill->FillAmount(), 1.0f);
+    EXPECT_TRUE(world.Find("Canvas/Panel/OkBtn")->GetComponent<Image>()->GetSprite());
+    const Text* label = world.Find("Canvas/Panel/OkBtn/Label")->GetComponent<Text>();
+    EXPECT_EQ(label->GetText(), "OK");
+    EXPECT_EQ(label->alignment, TextAnchor::LowerRight);
+    const Slider* slider = world.Find("Canvas/MusicSlider")->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(slider->Value(), 10.0f);  // clamped on waking
+    EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 1.0f);
+    const auto* left = world.Find("Canvas/Left")->GetComponent<kits::HoldButton>();
+    EXPECT_EQ(left->axis, InputAxis::Steer);
+    EXPECT_FLOAT_EQ(world.Find("RCCCamera")->GetComponent<kits::VehicleCamera>()->TPSDistance(), 9);
+    EXPECT_FALSE(world.Find("Tractor")->GetComponent<kits::VehicleController>()->canControl);
+    EXPECT_TRUE(world.Find("MainCamera")->GetComponent<kits::FollowCameraRig>()->trackPad);
+    EXPECT_EQ(world.FindObjectOfType<kits::NavigationTarget>()->label, "WELL");
+
+    // The scene's own call list runs on a click by path, as a timeline or the bot clicks.
+    SceneObject* ok = world.Find("Canvas/Panel/OkBtn");
+    ASSERT_TRUE(UIEvents::Click(*ok));
+    EXPECT_FALSE(world.Find("Canvas/Panel"));
+    // Held, the left button steers.
+    ASSERT_TRUE(UIEvents::Press(*world.Find("Canvas/Left")));
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Steer), -1.0f);
 }
