@@ -235,6 +235,8 @@ bool AdSimulatorSettings::Parse(const nlohmann::json& section, AdSimulatorSettin
         if (auto it = section.find("seed"); it != section.end()) {
             if (it->is_number_unsigned())
                 parsed.seed = it->get<uint64_t>();
+            else if (it->is_number_integer() && it->get<int64_t>() >= 0)
+                parsed.seed = static_cast<uint64_t>(it->get<int64_t>());
             else
                 reader.Error("ads.seed", "expected a non-negative integer, got " +
                                              SettingsReader::Describe(*it));
