@@ -8,6 +8,8 @@
 #include "gameplay/AnimHandler.h"
 #include "gameplay/ChatHandler.h"
 #include "gameplay/CheckpointHandler.h"
+#include "gameplay/Dialogue.h"
+#include "gameplay/LevelFunction.h"
 #include "gameplay/LevelHandler.h"
 #include "gameplay/TaskHandler.h"
 #include "gameplay/TimeHandler.h"
@@ -82,4 +84,80 @@ TEST(ScriptSceneTest, ATrailThenACutSceneRunFromSceneData) {
     EXPECT_EQ(world.Find("HUD/ChatLine")->GetComponent<platform::Text>()->GetText(), "WELL DONE");
     EXPECT_EQ(AnimHandler::Instance->currentIndex, 2);
     platform::InstallPreferences(nullptr);
+}
+
+// What scene files name: every field and bound method of the level-script classes, so that a
+// rename shows up here and not as a broken level file.
+TEST(ScriptSceneTest, ScenesReachEveryFieldAndMethodByName) {
+    struct Entry {
+        const char* className;
+        std::vector<const char*> fields;
+        std::vector<const char*> methods;
+    };
+    const Entry entries[] = {
+        {"TaskFunction", {"GameplayTasks", "currentIndex"}, {"DoWork", "DoTaskWork"}},
+        {"TaskHandler", {"Levels"}, {"PerformAction"}},
+        {"TriggerHandler",
+         {"CompareTags", "TriggerEnterEvents", "TriggerStayEvents", "TriggerExitEvents"},
+         {}},
+        {"TimedObjectHandler", {"OnEnableEvents", "OnDisableEvents"}, {}},
+        {"Checkpoints", {"Points", "OnComplete"}, {}},
+        {"CheckpointHandler",
+         {"checkpoints", "currentIndex"},
+         {"StartCheckpoints", "NextCheckPoint", "ClearCheckpoints"}},
+        {"LineHandler",
+         {"onRoadLineRenderer", "onRoadYPosition", "onRoadLineWidth", "wayPoint"},
+         {"ToggleLineRenderer"}},
+        {"TimeHandler",
+         {"OnTimeFinish", "currentTime", "isTimerOn"},
+         {"StartTime", "ToggleTime", "CountDown"}},
+        {"Chat", {"Dialouges", "OnChatComplete"}, {}},
+        {"ChatVoiceOver", {"dialogues"}, {}},
+        {"ChatHandler",
+         {"ChatText", "chat", "chatVoiceOver", "index", "currentVoiceOver"},
+         {"StartChat", "ContinueChat", "StartChatVoiceOver", "DeliverDialogue"}},
+        {"Typer",
+         {"ObjectiveText", "OnTypeComplete", "textBox"},
+         {"TypeText", "ShowText", "ClearText", "stopTyping"}},
+        {"Anim",
+         {"Enabled", "ParentObject", "EnabledTasks", "OnDisabledTasks", "OnSkipTasks"},
+         {"DoWork"}},
+        {"AnimHandler", {"currentIndex", "currentAnim"}, {"StartAnim", "DoAnimWork", "SkipAnim"}},
+        {"AnimEventHandler", {"OnAnimEvents"}, {"TriggerAnimEvent"}},
+        {"AnimTriggerHandler",
+         {"BooleanParameters", "IntegerParameters", "FloatParameter", "anim"},
+         {"ToggleBoolean", "ToggleAnimPause"}},
+        {"PositionHandler", {}, {"SetPosition"}},
+        {"OnEnableDisable", {"DoWorkOnEnable", "DoWorkOnDisable"}, {}},
+    };
+    for (const Entry& e : entries) {
+        const platform::ClassInfo* info = platform::ClassRegistry::Find(e.className);
+        ASSERT_NE(info, nullptr) << e.className;
+        for (const char* field : e.fields)
+            EXPECT_TRUE(info->FindField(field)) << e.className << "." << field;
+        for (const char* method : e.methods) {
+            std::vector<const platform::MethodInfo*> found;
+            info->FindMethods(method, found);
+            EXPECT_FALSE(found.empty()) << e.className << "." << method;
+        }
+    }
+    // A step can be replayed by index from a callback list, beside the cursor's DoWork.
+    std::vector<const platform::MethodInfo*> doWork;
+    platform::ClassRegistry::Find("TaskFunction")->FindMethods("DoWork", doWork);
+    ASSERT_EQ(doWork.size(), 2u);
+    EXPECT_TRUE(doWork[0]->param == nullptr || doWork[1]->param == nullptr);
+
+    const struct {
+        const platform::RecordInfo& info;
+        std::vector<const char*> fields;
+    } records[] = {
+        {platform::RecordInfoOf<LevelFunction>(), {"Name", "Type", "LevelTasks"}},
+        {platform::RecordInfoOf<Halvo::Tillbrook::Core::Dialogue>(),
+         {"text", "voiceOverType", "VoiceOvers"}},
+    };
+    for (const auto& r : records) {
+        ASSERT_EQ(r.info.fields.size(), r.fields.size()) << r.info.name;
+        for (size_t i = 0; i < r.fields.size(); ++i)
+            EXPECT_EQ(r.info.fields[i].name, r.fields[i]) << r.info.name << " keeps its order";
+    }
 }
