@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <thread>
 
 #include "app/AppSettings.h"
@@ -14,10 +15,14 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileHost.h"
+#include "platform/input/InputSystem.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/net/HttpRequest.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/scene/SceneLibrary.h"
+#include "platform/sdk/AdSimulators.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 
 namespace app {
@@ -50,10 +55,20 @@ bool InstallPlatformServices(const AppSettings& settings, const RunOptions& opti
     return true;
 }
 
-// The per-world engine services.
-void InstallWorldSystems(platform::World& world) {
-    platform::InstallHttp(world);
-    platform::InstallAnalyticsSdk(world);
+// The per-world engine services. False (exit code 2) when a service refuses its settings.
+bool InstallWorldSystems(platform::World& world) {
+    try {
+        platform::InstallInput(world);
+        platform::InstallPhysics(world);
+        platform::InstallNavigation(world);
+        platform::InstallHttp(world);
+        platform::InstallAdSimulators(world);
+        platform::InstallAnalyticsSdk(world);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tillbrook: %s\n", e.what());
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -82,7 +97,7 @@ int RunGame(const RunOptions& options) {
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    InstallWorldSystems(world);
+    if (!InstallWorldSystems(world)) return 2;
     std::string first = options.scene;
     if (first.empty()) {
         auto order = scenes.BuildOrder();
