@@ -1,8 +1,11 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <stb_image.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <span>
@@ -16,6 +19,16 @@ namespace platform {
 namespace {
 constexpr long kMaxRedirects = 5;
 constexpr long kConnectTimeoutSeconds = 30;
+
+// A few kilobytes of PNG can claim a huge picture: downloaded images are checked before
+// their pixels are decoded.
+bool WithinPixelBound(std::span<const uint8_t> bytes) {
+    int w = 0, h = 0, channels = 0;
+    if (bytes.size() > static_cast<size_t>(INT_MAX) ||
+        !stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+        return true;  // not an image: Decode says why
+    return static_cast<int64_t>(w) * h <= HttpRequest::kMaxImagePixels;
+}
 }  // namespace
 
 struct HttpClient::Impl {
@@ -104,11 +117,17 @@ struct HttpClient::Impl {
             std::string error;
             const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(r.text_.data()),
                                                  r.text_.size());
-            std::shared_ptr<Texture> texture = Texture::Decode(bytes, &error);
+            std::shared_ptr<Texture> texture;
+            if (WithinPixelBound(bytes)) {
+                texture = Texture::Decode(bytes, &error);
+                if (!texture) error = "not an image: " + error;
+            } else {
+                error = "image of more than 4096 x 4096 pixels";
+            }
             r.text_.clear();
             r.text_.shrink_to_fit();
             if (!texture) {
-                r.Finish(HttpResult::DataProcessingError, status, "not an image: " + error);
+                r.Finish(HttpResult::DataProcessingError, status, error);
             } else {
                 r.texture_ = std::move(texture);
                 r.Finish(HttpResult::Success, status, {});

@@ -16,13 +16,14 @@
 //                        (30 s), a URL that is not http(s), no HTTP client installed
 //   ProtocolError        an answer whose final status is not 2xx (ResponseCode() says which),
 //                        or more than 5 redirects
-//   DataProcessingError  a body over its bound (text 1 MiB, image 4 MiB) or an image body
-//                        that does not decode
+//   DataProcessingError  a body over its bound (text 1 MiB, image 4 MiB), an image body
+//                        that does not decode or that holds more than 4096 x 4096 pixels
 // Redirects are followed up to 5 times; TLS certificates and host names are verified. There
 // is no time-out other than the connect time-out. Error() is a one-line reason for anything
 // but Success.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +44,7 @@ class HttpRequest : public AsyncOperation {
 public:
     static constexpr size_t kMaxTextBytes = size_t{1} << 20;
     static constexpr size_t kMaxImageBytes = size_t{4} << 20;
+    static constexpr int64_t kMaxImagePixels = int64_t{4096} * 4096;
 
     // Starts a GET. Keep the returned pointer while awaiting it; a request nobody holds any
     // more is abandoned.

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,6 +35,15 @@ std::string TinyPng() {
         },
         &png, 2, 1, 4, pixels, 8);
     return png;
+}
+
+// A PNG whose header claims 5000 x 5000 pixels, with no pixel data behind it.
+std::string HugePngHeader() {
+    const unsigned char bytes[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1a, '\n',  // signature
+                                   0,    0,   0,    13,   'I',  'H',  'D',  'R',   // IHDR
+                                   0,    0,   0x13, 0x88, 0,    0,    0x13, 0x88,  // 5000 x 5000
+                                   8,    6,   0,    0,    0,    0,    0,    0,    0};  // RGBA8, CRC
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // A port on 127.0.0.1 that nothing listens on.
@@ -76,6 +83,9 @@ protected:
         });
         server_.Get("/icon.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(TinyPng(), "image/png");
+        });
+        server_.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(HugePngHeader(), "image/png");
         });
         server_.Get("/garbage.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("this is not a picture", "image/png");
@@ -179,6 +189,12 @@ TEST_F(HttpTest, ImageDecodesIntoATexture) {
     auto text = HttpRequest::Get(Url("/text"));
     StepUntilDone(*text);
     EXPECT_FALSE(text->GetTexture());
+
+    auto huge = HttpRequest::Get(Url("/huge.png"), HttpBodyKind::Image);
+    StepUntilDone(*huge);
+    EXPECT_EQ(huge->Result(), HttpResult::DataProcessingError);
+    EXPECT_EQ(huge->Error(), "image of more than 4096 x 4096 pixels");
+    EXPECT_FALSE(huge->GetTexture());
 }
 
 // Awaited from a routine: the routine resumes in the frame the request finished, later
