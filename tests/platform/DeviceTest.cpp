@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/device/Device.h"
@@ -75,4 +83,39 @@ TEST(Device, ScreenAndFlags) {
     EXPECT_TRUE(Device::CursorLocked());
     Device::CursorLocked(false);
     EXPECT_FALSE(Device::CursorLocked());
+}
+
+// Window mode hands the address to xdg-open as one argument: shell syntax in it stays text.
+TEST(Device, OpenURLRunsXdgOpenWithTheAddressAsOneArgument) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tillbrook_xdg_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path out = dir / "args.txt";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out.string() << ".tmp' && mv '"
+               << out.string() << ".tmp' '" << out.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+    const std::string url =
+        "https://example.com/a;touch${IFS}" + (dir / "pwned").string() + "&b=$(id)|`id`'\"";
+    Device::Headless(false);
+    Device::OpenURL(url);
+    Device::Headless(true);
+    setenv("PATH", oldPath.c_str(), 1);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "1\n" + url + "\n");
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    EXPECT_TRUE(Device::OpenedUrls().empty());  // window mode records nothing
+    fs::remove_all(dir);
 }
