@@ -53,6 +53,12 @@ void Input::Source(std::shared_ptr<InputSource> source) {
     State().source = std::move(source);
 }
 
+void Input::Reset() {
+    InputState& s = State();
+    s.source.reset();
+    s.controls.fill({});
+}
+
 void Input::AddControlAxis(InputAxis axis, float value) {
     ControlAxis& c = State().controls[static_cast<int>(axis)];
     c.sum += value;

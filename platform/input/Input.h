@@ -27,6 +27,9 @@ public:
     // On-screen controls: add / take back a contribution to an axis while pressed.
     static void AddControlAxis(InputAxis axis, float value);
     static void RemoveControlAxis(InputAxis axis, float value);
+
+    // No source and no control contributions (a new world, the end of a test).
+    static void Reset();
 };
 
 }  // namespace platform

@@ -37,6 +37,7 @@ void InstallInput(World& world, std::shared_ptr<InputSource> source,
     world.RemoveSystem(&system);
     system.source = source ? std::move(source) : std::make_shared<ScriptedInput>();
     system.timeline = std::move(timeline);
+    Input::Reset();
     Input::Source(system.source);
     UIEvents::Reset();
     world.AddSystem(&system);

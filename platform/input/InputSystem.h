@@ -3,7 +3,8 @@
 // ScriptedInput when null) and adds the system to the world's frame: at the start of each
 // frame it polls the source and applies the timeline's due actions; at the end it clears
 // this frame's key presses, pointer movement and UI drag movement. Installing again (a new
-// world, another source) replaces the earlier install.
+// world, another source) replaces the earlier install and starts from rest: no control
+// held, no UI press. One world steps the input at a time.
 
 #include <memory>
 

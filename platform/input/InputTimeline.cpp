@@ -287,7 +287,9 @@ void InputTimeline::Run(const InputAction& a, size_t index, World& world,
         case InputAction::Kind::Hold:
         case InputAction::Kind::Release:
         case InputAction::Kind::Drag: {
-            SceneObject* o = FindAny(world, a.path);
+            // An active object of that path first, as a person would see it.
+            SceneObject* o = world.Find(a.path);
+            if (!o) o = FindAny(world, a.path);
             if (!o) return report(fmt::format("no object at \"{}\"", a.path));
             bool handled = false;
             if (a.kind == InputAction::Kind::Release) {

@@ -36,8 +36,9 @@ void VehicleController::ResetMotion() {
 
 void VehicleController::Update() {
     Transform& t = GetTransform();
-    // Someone else moved us (a respawn): start over from standing.
-    if (placed_ && !Vector3::ApproxEqual(t.Position(), lastPosition_, 1e-3f)) speed_ = 0;
+    // Someone else moved us far (a respawn): start over from standing. Small nudges (a
+    // collision, the ground) keep the speed.
+    if (placed_ && Vector3::Distance(t.Position(), lastPosition_) > kTeleportDistance) speed_ = 0;
 
     const float dt = Time::DeltaTime();
     const bool driven = canControl && GameObject().ActiveInHierarchy();

@@ -7,8 +7,8 @@
 //
 // Input is read only while canControl is set and the object is active (a vehicle without
 // a driver rolls out). The vehicle accepts being deactivated, moved and activated again
-// (the game places vehicles that way): it comes back standing. Being moved while active
-// (a respawn) also stops it.
+// (the game places vehicles that way): it comes back standing. Being moved more than
+// kTeleportDistance while active (a respawn) also stops it.
 
 #include "platform/core/Component.h"
 #include "platform/math/Vector3.h"
@@ -17,6 +17,8 @@ namespace platform::kits {
 
 class VehicleController : public Component {
     TB_CLASS(VehicleController, Component)
+
+    static constexpr float kTeleportDistance = 1.0f;  // metres between two frames
 
     bool canControl = true;
     float maxSpeed = 16;           // m/s forward

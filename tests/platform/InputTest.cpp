@@ -31,7 +31,10 @@ protected:
         input = std::make_shared<platform::ScriptedInput>();
         platform::InstallInput(world, input);
     }
-    void TearDown() override { platform::UIEvents::Reset(); }
+    void TearDown() override {
+        platform::UIEvents::Reset();
+        platform::Input::Reset();
+    }
 
     platform::SceneObject* AddCanvas(const std::string& name, int sortingOrder = 0) {
         platform::SceneObject* o = world.CreateObject(name);

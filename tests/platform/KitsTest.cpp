@@ -38,7 +38,10 @@ protected:
         input = std::make_shared<ScriptedInput>();
         InstallInput(world, input);
     }
-    void TearDown() override { UIEvents::Reset(); }
+    void TearDown() override {
+        UIEvents::Reset();
+        Input::Reset();
+    }
 
     SceneObject* AddElement(SceneObject* parent, const char* name, Vector2 pos, Vector2 size) {
         SceneObject* o = world.CreateObject(name, parent);
