@@ -1,8 +1,5 @@
 #include "platform/ui/Image.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace platform {
 
 std::span<const EnumValue> EnumNames(ImageFillMethod) {
@@ -22,10 +19,6 @@ TB_REGISTER_CLASS(Image)
 
 void Image::Awake() {
     FillAmount(fillAmount);  // scene data writes the field directly
-}
-
-void Image::FillAmount(float amount) {
-    fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
 }  // namespace platform

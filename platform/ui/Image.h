@@ -26,10 +26,13 @@ class Image : public Graphic {
 
     std::shared_ptr<Sprite> GetSprite() const { return sprite; }
     void SetSprite(std::shared_ptr<Sprite> s) { sprite = std::move(s); }
-    float FillAmount() const { return fillAmount; }
-    void FillAmount(float amount);
+    // Clamped even before the image first wakes (scene data on an inactive panel).
+    float FillAmount() const { return ClampFill(fillAmount); }
+    void FillAmount(float amount) { fillAmount = ClampFill(amount); }
 
 private:
+    static float ClampFill(float v) { return v > 0 ? (v < 1 ? v : 1.0f) : 0.0f; }  // NaN: 0
+
     float fillAmount = 1;
 };
 

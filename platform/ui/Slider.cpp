@@ -40,7 +40,10 @@ float Slider::Clamp(float v) const {
 
 bool Slider::Set(float v) {
     const float clamped = Clamp(v);
-    if (clamped == value) return false;
+    if (clamped == Value()) {
+        value = clamped;
+        return false;
+    }
     value = clamped;
     UpdateVisuals();
     return true;
@@ -56,7 +59,7 @@ void Slider::SetValueWithoutNotify(float v) {
 
 float Slider::NormalizedValue() const {
     if (maxValue == minValue) return 0;
-    return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+    return std::clamp((Value() - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
 void Slider::NormalizedValue(float t) {

@@ -26,7 +26,8 @@ class Slider : public Component, public PointerHandler {
 
     void Awake() override;
 
-    float Value() const { return value; }
+    // Clamped even before the slider first wakes.
+    float Value() const { return Clamp(value); }
     // Clamped (and rounded); runs onValueChanged when the stored value changes.
     void Value(float v);
     void SetValueWithoutNotify(float v);
