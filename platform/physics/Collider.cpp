@@ -13,7 +13,9 @@ namespace platform {
 void Collider::Reflect(ClassBuilder<Collider>& b) {
     b.Field<&Collider::isTrigger>("isTrigger")
         .Field<&Collider::center>("center")
-        .Field<&Collider::walkable>("walkable");
+        .Field<&Collider::walkable>("walkable")
+        .Method<static_cast<void (Collider::*)(bool)>(&Collider::IsTrigger)>("IsTrigger")
+        .Method<static_cast<void (Collider::*)(bool)>(&Collider::Walkable)>("Walkable");
 }
 TB_REGISTER_CLASS(Collider)
 

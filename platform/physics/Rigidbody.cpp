@@ -14,7 +14,10 @@ void Rigidbody::Reflect(ClassBuilder<Rigidbody>& b) {
         .Field<&Rigidbody::isKinematic>("isKinematic")
         .Field<&Rigidbody::drag>("drag")
         .Field<&Rigidbody::angularDrag>("angularDrag")
-        .Field<&Rigidbody::freezeRotation>("freezeRotation");
+        .Field<&Rigidbody::freezeRotation>("freezeRotation")
+        .Method<static_cast<void (Rigidbody::*)(float)>(&Rigidbody::Mass)>("Mass")
+        .Method<static_cast<void (Rigidbody::*)(bool)>(&Rigidbody::UseGravity)>("UseGravity")
+        .Method<static_cast<void (Rigidbody::*)(bool)>(&Rigidbody::IsKinematic)>("IsKinematic");
 }
 TB_REGISTER_CLASS(Rigidbody)
 
