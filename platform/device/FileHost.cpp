@@ -65,6 +65,7 @@ public:
         // One request per connection: a client's idle kept-alive connection would hold up
         // the stop at exit.
         server_.set_keep_alive_max_count(1);
+        server_.set_payload_max_length(64 * 1024);  // it is read from, never written to
         server_.Get("/connectivity",
                     [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
         server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {

@@ -92,7 +92,9 @@ struct HttpClient::Impl {
                curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_USERAGENT, "Tillbrook/1.0") == CURLE_OK;
+               curl_easy_setopt(e, CURLOPT_USERAGENT, "Tillbrook/1.0") == CURLE_OK &&
+               // A proxy from the environment still never sees loopback traffic.
+               curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1") == CURLE_OK;
     }
 
     // Sorts a finished transfer into its result class.
