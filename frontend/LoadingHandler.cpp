@@ -12,6 +12,7 @@ platform::Handle<LoadingHandler> LoadingHandler::Instance;
 
 void LoadingHandler::Reflect(platform::ClassBuilder<LoadingHandler>& b) {
     b.Field<&LoadingHandler::LoadingScreen>("LoadingScreen")
+        .Field<&LoadingHandler::sceneToLoad>("sceneToLoad")
         .Method<&LoadingHandler::ShowLoading>("ShowLoading")
         .Method<&LoadingHandler::LoadScene>("LoadScene");
 }

@@ -101,6 +101,7 @@ void PlayJingle(const std::shared_ptr<platform::AudioClip> SoundHandler::*jingle
     if (platform::AudioSource* music = sound->MainSource.Get()) music->Stop();
     if (platform::AudioSource* effects = sound->ClipSource.Get()) {
         effects->Clip(sound->*jingle);
+        effects->Loop(false);  // a looping cue before (milking) must not loop the jingle
         effects->Play();
     }
 }

@@ -143,6 +143,7 @@ SoundHandler* CoreScene::AddSoundPlayer() {
     sound->VoiceOverSource = Object("Voice", o)->AddComponent<platform::AudioSource>();
     sound->Gameplay = PackagedClip("gameplay_music.wav");
     sound->Axe = PackagedClip("axe.wav");
+    sound->Milk = PackagedClip("milk.wav");
     sound->ReachPoint = PackagedClip("reach_point.wav");
     sound->LevelComplete = PackagedClip("level_complete.wav");
     sound->LevelFail = PackagedClip("level_fail.wav");

@@ -186,6 +186,7 @@ TEST(GameManagerTest, FailureStoresNothing) {
     StaticVariables::TotalCoins(70);
     scene.levels->StartLevel(0);
     countdown->isTimerOn = true;
+    sound->PlayAudio(Halvo::Tillbrook::Core::Audio::Milk, true);  // a looping cue before
 
     scene.manager->LevelFailed();
     EXPECT_EQ(StaticVariables::UnlockedLevels(), 1);
@@ -195,6 +196,8 @@ TEST(GameManagerTest, FailureStoresNothing) {
     EXPECT_FALSE(scene.hud->CompletePanel->ActiveSelf());
     EXPECT_FALSE(countdown->isTimerOn);
     EXPECT_EQ(coretest::Plays(*sound->ClipSource, "level_fail"), 1);
+    EXPECT_FALSE(sound->ClipSource->Loop());
+    EXPECT_FALSE(sound->MainSource->IsPlaying());
 }
 
 TEST(GameManagerTest, EndSequencesPlayBeforeTheResult) {
