@@ -8,13 +8,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
-
-namespace platform {
-class Text;
-}
-namespace Halvo::AdPlugin::Models {
-enum class AdEvent : int;
-}
+#include "platform/ui/Text.h"
+#include "plugins/ads/models/AdEvent.h"
 
 class TopBarHandler : public platform::Component {
     TB_CLASS(TopBarHandler, platform::Component)

@@ -1,0 +1,288 @@
+// The cross-promotion icon against a loopback file host: the list and its icons, an icon that
+// fails left out, rotation every Interval, HideIcon's Delay, the packaged list as fallback.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/assets/TextResources.h"
+#include "platform/core/Paths.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/device/FileHost.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/ui/Image.h"
+#include "plugins/crosspromo/HalvoCrossPromotion.h"
+
+using namespace platform;
+using Halvo::CrossPromoPlugin::HalvoCrossPromotion;
+
+namespace {
+
+constexpr const char* kListPath = "/Morvelkit/File-Hosting/CrossPromotion/com.halvo.tillbrook.json";
+constexpr const char* kIconFolder = "/Morvelkit/File-Hosting/CrossPromotion/Icons/";
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Store(const std::string& app) {
+    return "https://play.google.com/store/apps/details?id=com.halvo." + app;
+}
+
+class CrossPromotionTest : public ::testing::Test {
+protected:
+    struct Answer {
+        int status = 404;
+        std::string body;
+        std::string type = "application/json";
+    };
+
+    void SetUp() override {
+        Device::PackageIdentifier(Device::kDefaultPackageIdentifier);
+        Device::ClearOpenedUrls();
+        HalvoCrossPromotion::Instance.Reset();
+        const auto icons = PackageRoot() / "filehost/Morvelkit/File-Hosting/CrossPromotion/Icons";
+        for (const char* name : {"orchard-hollow", "harbor-haul", "meadow-bakery"}) {
+            const std::string png = ReadFile(icons / (std::string(name) + ".png"));
+            ASSERT_FALSE(png.empty()) << name;
+            Serve(std::string(kIconFolder) + name + ".png", {200, png, "image/png"});
+        }
+        Serve(std::string(kIconFolder) + "garbled.png", {200, "not a picture", "image/png"});
+        server_.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requested_.push_back(req.path);
+            const auto it = answers_.find(req.path);
+            if (it == answers_.end()) {
+                res.status = 404;
+                return;
+            }
+            res.status = it->second.status;
+            res.set_content(it->second.body, it->second.type);
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        ASSERT_TRUE(FileHost::Install("http://127.0.0.1:" + std::to_string(port_) + "/"));
+        InstallHttp(world);
+    }
+    void TearDown() override {
+        server_.stop();
+        thread_.join();
+    }
+
+    void Serve(const std::string& path, Answer answer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[path] = std::move(answer);
+    }
+    // A list of (app, icon file) entries, icons relative to the list's address.
+    void ServeList(const std::vector<std::pair<std::string, std::string>>& apps) {
+        nlohmann::json units = nlohmann::json::array();
+        for (const auto& [app, icon] : apps)
+            units.push_back({{"GameUrl", Store(app)}, {"IconUrl", "Icons/" + icon + ".png"}});
+        Serve(kListPath, {200, nlohmann::json{{"CrossPromotionUnits", units}}.dump()});
+    }
+    std::vector<std::string> Requested() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requested_;
+    }
+
+    void Create(float delay, float interval) {
+        World::BuildScope scope(world);
+        SceneObject* root = world.CreateObject("CrossPromotion");
+        holder = world.CreateObject("Holder", root);
+        icon = world.CreateObject("Icon", holder)->AddComponent<Image>();
+        promo = root->AddComponent<HalvoCrossPromotion>();
+        promo->ParentObject = holder;
+        promo->IconPic = icon;
+        promo->Delay = delay;
+        promo->Interval = interval;
+    }
+    // Zero-length frames while downloads run keep the clocks still. Never a sleep.
+    bool StepUntil(const std::function<bool()>& done, double frameTime = 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (int frame = 0; frame < 2'000'000; ++frame) {
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            world.Step(frameTime);
+        }
+        return done();
+    }
+    void Seconds(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 4 + 0.5); ++i) world.Step(0.25);
+    }
+    // Index of the shown icon among the downloaded ones, -1 when hidden or unknown.
+    int Shown() const {
+        if (!holder->ActiveSelf()) return -1;
+        const auto& icons = promo->Data().GameIcons;
+        for (size_t i = 0; i < icons.size(); ++i)
+            if (icons[i] == icon->GetSprite()) return static_cast<int>(i);
+        return -1;
+    }
+    bool Showing() const { return holder->ActiveSelf(); }
+    // After the downloads: both lists filled once the icon shows.
+    bool Downloaded() {
+        return StepUntil([&] { return Showing(); });
+    }
+
+    World world;
+    SceneObject* holder = nullptr;
+    Image* icon = nullptr;
+    HalvoCrossPromotion* promo = nullptr;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::map<std::string, Answer> answers_;
+    std::vector<std::string> requested_;
+};
+
+}  // namespace
+
+TEST_F(CrossPromotionTest, AFailedIconIsLeftOutOfTheRotation) {
+    ServeList({{"orchardhollow", "orchard-hollow"},
+               {"missing", "not-there"},
+               {"harborhaul", "harbor-haul"},
+               {"garbled", "garbled"}});
+    Create(30, 5);
+    EXPECT_FALSE(Showing());
+    EXPECT_EQ(HalvoCrossPromotion::Instance.Get(), promo);
+    ASSERT_TRUE(Downloaded());
+    EXPECT_EQ(Requested()[0], kListPath);
+    EXPECT_EQ(promo->Units().size(), 4u);
+    ASSERT_EQ(promo->Data().GameIcons.size(), 2u);
+    EXPECT_EQ(promo->Data().GameUrls,
+              (std::vector<std::string>{Store("orchardhollow"), Store("harborhaul")}));
+
+    const auto& sprite = *promo->Data().GameIcons[0];
+    EXPECT_EQ(sprite.Texture()->Width(), 96);
+    EXPECT_FLOAT_EQ(sprite.Rect().width, 96);
+    EXPECT_FLOAT_EQ(sprite.Rect().height, 96);
+    EXPECT_FLOAT_EQ(sprite.Pivot().x, 0);
+    EXPECT_FLOAT_EQ(sprite.Pivot().y, 0);
+    EXPECT_FLOAT_EQ(sprite.PixelsPerUnit(), 10);
+
+    // The first icon at once, then one change every 5 s of game time, wrapping round.
+    std::vector<int> shown{Shown()};
+    for (int step = 0; step < 4; ++step) {
+        Seconds(4.75);
+        EXPECT_EQ(Shown(), shown.back()) << "changed early, step " << step;
+        Seconds(0.25);
+        shown.push_back(Shown());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 0, 1, 0}));
+
+    Seconds(5);
+    ASSERT_EQ(Shown(), 1);
+    promo->IconClicked();
+    ASSERT_EQ(Device::OpenedUrls().size(), 1u);
+    EXPECT_EQ(Device::OpenedUrls()[0], Store("harborhaul"));
+}
+
+TEST_F(CrossPromotionTest, OneIconKeepsShowing) {
+    ServeList({{"meadowbakery", "meadow-bakery"}});
+    Create(30, 2);
+    ASSERT_TRUE(Downloaded());
+    for (int i = 0; i < 5; ++i) {
+        Seconds(2);
+        EXPECT_EQ(Shown(), 0);
+    }
+    promo->IconClicked();
+    EXPECT_EQ(Device::OpenedUrls().back(), Store("meadowbakery"));
+}
+
+TEST_F(CrossPromotionTest, AHiddenIconComesBackAfterTheDelayAtTheNextIcon) {
+    ServeList({{"orchardhollow", "orchard-hollow"},
+               {"harborhaul", "harbor-haul"},
+               {"meadowbakery", "meadow-bakery"}});
+    Create(30, 5);
+    ASSERT_TRUE(Downloaded());
+    ASSERT_EQ(Shown(), 0);
+    Seconds(2);
+    promo->HideIcon();
+    EXPECT_FALSE(Showing());
+
+    Seconds(29.75);
+    EXPECT_FALSE(Showing());
+    Seconds(0.25);  // 30 s: the icon is scheduled back; it shows within a frame or two
+    const double back = world.Clock().time;
+    for (int frame = 0; frame < 3 && !Showing(); ++frame) world.Step(0);
+    EXPECT_EQ(Shown(), 1);  // the next icon in order
+    EXPECT_DOUBLE_EQ(world.Clock().time, back);
+    Seconds(4.75);
+    EXPECT_EQ(Shown(), 1);
+    Seconds(0.25);
+    EXPECT_EQ(Shown(), 2);
+    Seconds(5);
+    EXPECT_EQ(Shown(), 0);
+}
+
+TEST_F(CrossPromotionTest, TheDownloadsWaitOnNoGameTime) {
+    ServeList({{"orchardhollow", "orchard-hollow"}});
+    world.SetTimeScale(0);  // a frozen scene still fetches; the first icon shows on game time
+    Create(30, 5);
+    ASSERT_TRUE(StepUntil([&] { return promo->Data().GameIcons.size() == 1; }));
+    world.Step(0.25);
+    EXPECT_EQ(Shown(), 0);
+}
+
+TEST_F(CrossPromotionTest, ThePackagedListStandsInForAListThatFailsOrIsNoList) {
+    const std::optional<std::string> packaged = LoadText("CrossPromotion");
+    ASSERT_TRUE(packaged);
+    const auto document = nlohmann::json::parse(*packaged);
+    std::vector<std::string> expected;
+    for (const auto& unit : document["CrossPromotionUnits"]) expected.push_back(unit["GameUrl"]);
+    ASSERT_FALSE(expected.empty());
+
+    const Answer answers[] = {{500, "server trouble", "text/plain"},
+                              {200, "<html>sign in to continue</html>", "text/html"},
+                              {200, R"({"CrossPromotionUnits": "none"})"}};
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.body);
+        Serve(kListPath, answer);
+        Create(30, 5);
+        ASSERT_TRUE(Downloaded());
+        EXPECT_EQ(promo->Data().GameUrls, expected);
+        world.Destroy(&promo->GameObject());
+        world.Step(0);
+    }
+}
+
+TEST_F(CrossPromotionTest, WithoutAnyIconNothingIsShown) {
+    ServeList({{"missing", "not-there"}, {"garbled", "garbled"}});
+    Create(30, 5);
+    ASSERT_TRUE(StepUntil([&] { return Requested().size() == 3; }));
+    Seconds(20);
+    EXPECT_FALSE(Showing());
+    EXPECT_TRUE(promo->Data().GameIcons.empty());
+    promo->IconClicked();
+    EXPECT_TRUE(Device::OpenedUrls().empty());
+}
+
+TEST_F(CrossPromotionTest, DownloadingAgainStartsAfresh) {
+    ServeList({{"orchardhollow", "orchard-hollow"}, {"harborhaul", "harbor-haul"}});
+    Create(30, 5);
+    ASSERT_TRUE(Downloaded());
+    ServeList({{"meadowbakery", "meadow-bakery"}});
+    promo->Download();
+    EXPECT_FALSE(Showing());
+    EXPECT_TRUE(promo->Data().GameIcons.empty());
+    ASSERT_TRUE(Downloaded());
+    EXPECT_EQ(promo->Data().GameUrls, std::vector<std::string>{Store("meadowbakery")});
+    Seconds(10);
+    EXPECT_EQ(Shown(), 0);
+}
