@@ -14,6 +14,7 @@
 #include "platform/kits/TouchInput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
 #include "tests/platform/EngineTestKit.h"
@@ -195,4 +196,26 @@ TEST_F(InputTimelineRun, ActionsRunOnceAtTheirGameTime) {
     StepFrames(world, 1);  // real time reaches 2.0 s
     EXPECT_TRUE(Input::GetKey(KeyCode::Space));
     EXPECT_NEAR(Time::GameTime(), 1.5, 1e-6);
+}
+
+TEST_F(InputTimelineRun, AnActionItCannotDoIsReportedAndTheRestGoesOn) {
+    auto timeline = InputTimeline::Parse(R"({"actions": [
+        {"t": 0, "click": "Nowhere"},
+        {"t": 0, "release": "Canvas/Idle"},
+        {"t": 0, "click": "Canvas/Idle"},
+        {"t": 0, "axis": "WalkY", "value": -0.5}]})",
+                                         "run.json", nullptr);
+    ASSERT_TRUE(timeline);
+    InstallInput(world, input, std::make_shared<InputTimeline>(std::move(*timeline)));
+    AddElement<Text>(AddCanvas("Canvas"), "Idle", {0, 0}, {10, 10});
+
+    testing::internal::CaptureStderr();
+    StepFrames(world, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "input timeline: run.json: entry 0: no object at \"Nowhere\"\n"
+              "input timeline: run.json: entry 1: \"Canvas/Idle\" is not held\n"
+              "input timeline: run.json: entry 2: nothing on or above \"Canvas/Idle\" takes "
+              "pointer events\n");
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::WalkY), -0.5f);
 }

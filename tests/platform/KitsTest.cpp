@@ -141,7 +141,7 @@ TEST_F(Kits, VehicleCameraSitsBehindAndAboveItsTarget) {
     SceneObject* car = world.CreateObject("Car");
     car->GetTransform().SetPositionAndRotation({0, 0, 10}, Quaternion::Euler(0, 90, 0));
     car->AddComponent<VehicleController>();
-    SceneObject* cam = world.CreateObject("RCCCamera");
+    SceneObject* cam = world.CreateObject("DriveCamera");
     auto* camera = cam->AddComponent<VehicleCamera>();  // no target: the controllable vehicle
     camera->TPSDistance(8);
     camera->TPSHeight(3);

@@ -382,7 +382,7 @@ TEST_F(UIWidgets, SceneDataSetsEveryWidgetAndKitField) {
     EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 1.0f);
     const auto* left = world.Find("Canvas/Left")->GetComponent<kits::HoldButton>();
     EXPECT_EQ(left->axis, InputAxis::Steer);
-    EXPECT_FLOAT_EQ(world.Find("RCCCamera")->GetComponent<kits::VehicleCamera>()->TPSDistance(), 9);
+    EXPECT_FLOAT_EQ(world.Find("DriveCamera")->GetComponent<kits::VehicleCamera>()->TPSDistance(), 9);
     EXPECT_FALSE(world.Find("Tractor")->GetComponent<kits::VehicleController>()->canControl);
     EXPECT_TRUE(world.Find("MainCamera")->GetComponent<kits::FollowCameraRig>()->trackPad);
     EXPECT_EQ(world.FindObjectOfType<kits::NavigationTarget>()->label, "WELL");
