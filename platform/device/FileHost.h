@@ -6,7 +6,7 @@
 // itself: an HTTP server on 127.0.0.1 at a free port, on its own thread, serving regular
 // files under that folder only (no listing, nothing outside it, 404 otherwise) and
 // `/connectivity`, which answers 204. Any other setting is the base URL itself, an http(s)
-// URL ending in "/".
+// URL ending in "/". Main thread only (the server's own thread touches none of this).
 
 #include <filesystem>
 #include <string>

@@ -20,7 +20,7 @@
 //                        that does not decode or that holds more than 4096 x 4096 pixels
 // Redirects are followed up to 5 times; TLS certificates and host names are verified. There
 // is no time-out other than the connect time-out. Error() is a one-line reason for anything
-// but Success.
+// but Success. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -82,8 +82,9 @@ private:
     std::string error_;
 };
 
-// Installs the HTTP client into the world's frame (polled at the start of each frame).
-// Transfers still running from an earlier install end as connection errors.
+// Installs the HTTP client into the world's frame (polled at the start of each frame); every
+// world that makes requests needs it, tests' worlds included. Transfers still running from an
+// earlier install end as connection errors.
 void InstallHttp(World& world);
 
 }  // namespace platform
