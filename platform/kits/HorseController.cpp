@@ -15,7 +15,9 @@ void HorseController::Reflect(ClassBuilder<HorseController>& b) {
         .Field<&HorseController::runSpeed>("runSpeed")
         .Field<&HorseController::turnSpeed>("turnSpeed")
         .Field<&HorseController::acceleration>("acceleration")
-        .Method<&HorseController::SetRunning>("SetRunning");
+        .Method<&HorseController::SetRunning>("SetRunning")
+        .Method<static_cast<void (HorseController::*)(bool)>(&HorseController::CanControl)>(
+            "CanControl");
 }
 TB_REGISTER_CLASS(HorseController)
 

@@ -22,6 +22,8 @@ class HorseController : public Component {
     void Update() override;
 
     void SetRunning(bool on) { running = on; }
+    bool CanControl() const { return canControl; }
+    void CanControl(bool on) { canControl = on; }
     float Speed() const { return speed_; }
 
 private:

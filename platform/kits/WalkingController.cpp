@@ -17,7 +17,9 @@ void WalkingController::Reflect(ClassBuilder<WalkingController>& b) {
         .Field<&WalkingController::runSpeed>("runSpeed")
         .Field<&WalkingController::turnSpeed>("turnSpeed")
         .Field<&WalkingController::cameraTransform>("cameraTransform")
-        .Method<&WalkingController::SetRunning>("SetRunning");
+        .Method<&WalkingController::SetRunning>("SetRunning")
+        .Method<static_cast<void (WalkingController::*)(bool)>(&WalkingController::CanControl)>(
+            "CanControl");
 }
 TB_REGISTER_CLASS(WalkingController)
 

@@ -22,6 +22,8 @@ class WalkingController : public Component {
     void Update() override;
 
     void SetRunning(bool on) { running = on; }
+    bool CanControl() const { return canControl; }
+    void CanControl(bool on) { canControl = on; }
     bool IsRunning() const { return running; }
     // Speed of the last frame's movement, m/s.
     float CurrentSpeed() const { return currentSpeed_; }
