@@ -1,7 +1,7 @@
 // A busy physics step: heap allocations and time. Every global operator new and delete of
 // this executable is replaced by a counting one. A field of about 200 colliders (ground,
 // trigger batches, obstacles, kinematic movers circling through the batches, dynamic crates
-// falling, settling and being pushed) is warmed up, then N frames are measured. A steady
+// falling, settling, being pushed and spinning) is warmed up, then N frames are measured. A steady
 // step (nothing created or removed) should allocate nothing.
 
 #include <benchmark/benchmark.h>
@@ -175,7 +175,14 @@ struct BusyField {
             platform::SceneObject* o =
                 box("Crate", {(i % 8) * 4.0f - 14, 2.0f + (i / 8), (i / 8) * 4.0f - 14},
                     {0.8f, 0.8f, 0.8f}, false);
-            o->AddComponent<platform::Rigidbody>()->mass = 5;
+            auto* rb = o->AddComponent<platform::Rigidbody>();
+            rb->mass = 5;
+            if (i % 8 == 0) {  // some spin in the air, so their shapes turn every step
+                rb->useGravity = false;
+                rb->angularDrag = 0;
+                rb->AngularVelocity({1, 2, 0.5f});
+                o->GetTransform().Position({(i % 8) * 4.0f - 14, 8.0f + i, 30});
+            }
         }
     }
 };

@@ -48,9 +48,15 @@ bool SamePose(Vector3 p0, Quaternion q0, Vector3 p1, Quaternion q1) {
            std::fabs(Quaternion::Dot(q0, q1)) >= 1.0f - kPoseEpsilon * kPoseEpsilon;
 }
 
+// Sizes re-derived from a rotating object's matrix wobble in the last bits; a shape is only
+// rebuilt for a real change.
 bool SameShape(const ColliderGeometry& a, const ColliderGeometry& b) {
-    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
-           a.halfHeight == b.halfHeight && a.axis == b.axis;
+    auto close = [](float x, float y) {
+        return std::fabs(x - y) <= 1e-4f * std::max({1.0f, std::fabs(x), std::fabs(y)});
+    };
+    return a.kind == b.kind && a.axis == b.axis && close(a.halfExtents.x, b.halfExtents.x) &&
+           close(a.halfExtents.y, b.halfExtents.y) && close(a.halfExtents.z, b.halfExtents.z) &&
+           close(a.radius, b.radius) && close(a.halfHeight, b.halfHeight);
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
@@ -96,7 +102,8 @@ struct PhysicsWorld::Impl {
         bool placed = false;        // structure (own object or compound child) applied
         bool trigger = false;
         int layer = 0;
-        ColliderGeometry geometry;
+        ColliderGeometry geometry;       // as of the last step
+        ColliderGeometry shapeGeometry;  // the shape was made for
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;  // static colliders and triggers
         int childIndex = -1;                        // solid collider of a body: compound index
@@ -403,9 +410,10 @@ struct PhysicsWorld::Impl {
             const ColliderGeometry g = c.WorldGeometry();
             BodyEntry* body = EntryOf(c.AttachedRigidbody());
             std::unique_ptr<btCollisionShape> oldShape;
-            if (!e.shape || !SameShape(g, e.geometry)) {
+            if (!e.shape || !SameShape(g, e.shapeGeometry)) {
                 oldShape = std::move(e.shape);
                 e.shape = MakeShape(g);
+                e.shapeGeometry = g;
                 if (e.object) e.object->setCollisionShape(e.shape.get());
                 if (e.childIndex >= 0) e.body->shapeDirty = true;
             }
