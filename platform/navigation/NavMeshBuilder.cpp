@@ -24,9 +24,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr unsigned char kGroundArea = 0;
 constexpr unsigned short kGroundFlag = 1;
 // Fine cells for a farm-sized level, coarser ones for a huge one, so a build stays quick.
-constexpr float kCellSize = 0.25f;
+constexpr float kCellSize = 0.4f;
 constexpr float kCellHeight = 0.1f;
-constexpr float kMaxCells = 2.0e6f;
+constexpr float kMaxCells = 1.0e6f;
 
 // Adds a triangle wound so that its normal points away from `inside` (Recast takes a
 // triangle as ground when its normal points up).
@@ -194,7 +194,7 @@ NavMeshData NavMeshBuilder::Build(const NavMeshInput& in, const NavMeshAgent& ag
     cfg.walkableRadius = static_cast<int>(std::ceil(agent.radius / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
+    cfg.minRegionArea = 4 * 4;  // cells; smaller islands are noise
     cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = cfg.cs * 6;
