@@ -1,0 +1,172 @@
+// The game's ad facade: safe without a manager, the rewarded fallbacks, interstitial callbacks
+// when nothing is ready, the two banners kept apart with their backdrops, the once-per-run
+// app-open ad and the gameplay placement.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/StaticVariables.h"
+#include "frontend/TopBarHandler.h"
+#include "platform/sdk/AdSimulators.h"
+#include "platform/sdk/admob/AdmobSdk.h"
+#include "platform/ui/Text.h"
+#include "plugins/ads/AdHelper.h"
+#include "tests/plugins/ads/AdsTestKit.h"
+
+using namespace adstest;
+using Halvo::AdPlugin::Models::AdEvent;
+using nlohmann::json;
+using platform::AdKind;
+using platform::AdSimulators;
+
+namespace {
+
+class AdHelperTest : public AdsTest {
+protected:
+    void AddTopBar() {
+        platform::SceneObject* bar = world_.CreateObject("TopBar");
+        topBar_ = bar->AddComponent<TopBarHandler>();
+        topBar_->TopBannerBG = world_.CreateObject("TopBannerBG", bar);
+        topBar_->AdaptiveBG = world_.CreateObject("AdaptiveBG", bar);
+        topBar_->TopBannerBG->SetActive(false);
+        topBar_->AdaptiveBG->SetActive(false);
+        platform::SceneObject* panel = world_.CreateObject("MessagePanel", bar);
+        topBar_->MessagePanel = panel;
+        topBar_->MessageText =
+            world_.CreateObject("MessageText", panel)->AddComponent<platform::Text>();
+        panel->SetActive(false);
+    }
+    json Fills(double rewarded, double rewardedInterstitial, double interstitial) {
+        json s = QuickSettings();
+        s["admob"]["rewarded"]["fillRate"] = rewarded;
+        s["unity"]["rewarded"]["fillRate"] = 0;
+        s["admob"]["rewardedInterstitial"]["fillRate"] = rewardedInterstitial;
+        s["admob"]["interstitial"]["fillRate"] = interstitial;
+        s["unity"]["interstitial"]["fillRate"] = 0;
+        return s;
+    }
+
+    TopBarHandler* topBar_ = nullptr;
+};
+
+}  // namespace
+
+TEST(AdHelperAlone, EveryOperationIsSafeWithoutAManager) {
+    platform::World world;
+    int calls = 0;
+    AdHelper::ShowTopBanner();
+    AdHelper::ShowAdaptiveBanner();
+    AdHelper::HideBanner();
+    AdHelper::ShowInterstitial(AdEvent::Pause, [&] { ++calls; });
+    AdHelper::ShowRewardedAd([&] { ++calls; }, [&] { ++calls; });
+    AdHelper::ShowAppOpen([&] { ++calls; });
+    world.Step(kFrame);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(AdHelper::isShowingTopBanner());
+    EXPECT_EQ(AdHelper::GameplayAdData(), nullptr);
+    EXPECT_EQ(AdHelper::GameplayIntervalTime(), 180.0f);
+}
+
+TEST_F(AdHelperTest, InterstitialWithNothingReadyRunsTheCallbackAtOnce) {
+    StartLoaded(ReadData("config.json"), Fills(1, 1, 0));
+    bool called = false;
+    AdHelper::ShowInterstitial(AdEvent::Pause, [&] { called = true; });
+    EXPECT_TRUE(called);
+}
+
+struct RewardedCase {
+    double rewarded, rewardedInterstitial, interstitial;
+    bool shows;
+    AdKind kind;
+};
+
+class RewardedFallbackTest : public AdHelperTest,
+                             public ::testing::WithParamInterface<RewardedCase> {};
+
+TEST_P(RewardedFallbackTest, TriesRewardedThenRewardedInterstitialThenInterstitial) {
+    const RewardedCase c = GetParam();
+    AddTopBar();
+    StartLoaded(ReadData("config.json"), Fills(c.rewarded, c.rewardedInterstitial, c.interstitial));
+    int successes = 0, failures = 0;
+    AdHelper::ShowRewardedAd([&] { ++successes; }, [&] { ++failures; });
+    world_.Step(kFrame);
+    const platform::ShowingAdState* showing = AdSimulators::ShowingAd();
+    if (!c.shows) {
+        EXPECT_EQ(showing, nullptr);
+        EXPECT_TRUE(topBar_->MessagePanel->ActiveSelf());
+        EXPECT_EQ(topBar_->MessageText->GetText(),
+                  "Sorry! Rewarded Ad is not availabled right now.");
+    } else {
+        ASSERT_NE(showing, nullptr);
+        EXPECT_EQ(showing->kind, c.kind);
+        EXPECT_EQ(showing->network, platform::AdNetworkId::Admob);
+    }
+    StepSeconds(1.2);
+    EXPECT_EQ(successes, c.shows ? 1 : 0);  // an interstitial rewards when it closes
+    EXPECT_EQ(failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fallbacks, RewardedFallbackTest,
+                         ::testing::Values(RewardedCase{1, 1, 1, true, AdKind::Rewarded},
+                                           RewardedCase{0, 1, 1, true,
+                                                        AdKind::RewardedInterstitial},
+                                           RewardedCase{0, 0, 1, true, AdKind::Interstitial},
+                                           RewardedCase{0, 0, 0, false, AdKind::Interstitial}));
+
+TEST_F(AdHelperTest, BannersAreKeptApartWithTheirBackdrops) {
+    AddTopBar();
+    StartLoaded(ReadData("config.json"), QuickSettings());
+    AdHelper::ShowTopBanner();
+    EXPECT_TRUE(topBar_->TopBannerBG->ActiveSelf());
+    StepSeconds(1);
+    ASSERT_TRUE(AdHelper::isShowingTopBanner());
+    const size_t loads = platform::admob::MobileAds::LoadedUnitIds().size();
+    AdHelper::ShowTopBanner();  // already showing: nothing
+    StepSeconds(1);
+    EXPECT_EQ(platform::admob::MobileAds::LoadedUnitIds().size(), loads);
+
+    AdHelper::ShowAdaptiveBanner();
+    EXPECT_FALSE(AdHelper::isShowingTopBanner());
+    EXPECT_FALSE(topBar_->TopBannerBG->ActiveSelf());
+    EXPECT_TRUE(topBar_->AdaptiveBG->ActiveSelf());
+    world_.Step(kFrame);
+    EXPECT_TRUE(manager_->IsAdaptiveBannerShowing());
+    EXPECT_EQ(AdSimulators::VisibleBannerCount(), 1u);
+
+    AdHelper::HideBanner();
+    EXPECT_FALSE(topBar_->AdaptiveBG->ActiveSelf());
+    EXPECT_FALSE(manager_->IsAdaptiveBannerShowing());
+    EXPECT_EQ(AdSimulators::VisibleBannerCount(), 0u);
+}
+
+TEST_F(AdHelperTest, AppOpenShowsOncePerRun) {
+    StartLoaded(ReadData("config.json"), QuickSettings());
+    StaticVariables::AppOpenShown(false);
+    int closes = 0;
+    AdHelper::ShowAppOpen([&] { ++closes; });
+    EXPECT_TRUE(StaticVariables::AppOpenShown());
+    world_.Step(kFrame);
+    ASSERT_NE(AdSimulators::ShowingAd(), nullptr);
+    EXPECT_EQ(AdSimulators::ShowingAd()->kind, AdKind::AppOpen);
+    StepSeconds(1.2);
+    EXPECT_EQ(closes, 1);
+    ASSERT_TRUE(manager_->IsAppOpenAvailable());  // loaded again after closing
+    AdHelper::ShowAppOpen([&] { ++closes; });
+    EXPECT_EQ(closes, 2);  // at once, no ad
+    world_.Step(kFrame);
+    EXPECT_EQ(AdSimulators::ShowingAd(), nullptr);
+}
+
+TEST_F(AdHelperTest, GameplayPlacementAndIntervalComeFromTheConfiguration) {
+    Serve(ReadData("config.json"));
+    Build(QuickSettings());
+    EXPECT_EQ(AdHelper::GameplayIntervalTime(), 180.0f);
+    EXPECT_EQ(AdHelper::GameplayAdData(), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return manager_->IsDownloaded(); }));
+    EXPECT_EQ(AdHelper::GameplayIntervalTime(), 90.5f);
+    ASSERT_NE(AdHelper::GameplayAdData(), nullptr);
+    EXPECT_EQ(AdHelper::GameplayAdData()->Name, "Gameplay");
+    EXPECT_TRUE(AdHelper::GameplayAdData()->Enabled);
+}

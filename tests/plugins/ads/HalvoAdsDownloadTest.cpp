@@ -1,0 +1,131 @@
+// The ads manager's start-up: the configuration fetched for this app's package, the packaged
+// fallback for every failure class, a document that does not parse, and the network start-up.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/assets/TextResources.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/sdk/AdSimulators.h"
+#include "platform/sdk/admob/AdmobSdk.h"
+#include "platform/sdk/unityads/UnityAdsSdk.h"
+#include "plugins/ads/AdHelper.h"
+#include "tests/plugins/ads/AdsTestKit.h"
+
+using namespace adstest;
+using platform::admob::MobileAds;
+using platform::unityads::Advertisement;
+
+TEST_F(AdsTest, FetchesTheConfigurationByPackageIdentifierAndStoresIt) {
+    const std::string document = ReadData("config.json");
+    Serve(document);
+    Build(QuickSettings());
+    EXPECT_FALSE(manager_->IsDownloaded());
+    ASSERT_TRUE(StepUntil([&] { return manager_->IsDownloaded(); }));
+    EXPECT_EQ(RequestedPath(), "/Morvelkit/main/Advertisement/com.halvo.tillbrook.json");
+    EXPECT_EQ(platform::Preferences().GetString("adsData", ""), document);
+    ASSERT_TRUE(manager_->AdConfig);
+    EXPECT_EQ(manager_->AdConfig->UnityAppId, "1234567");
+    EXPECT_EQ(manager_->AdConfig->GameplayAdInterval, 90.5f);
+    EXPECT_EQ(AdHelper::GameplayIntervalTime(), 90.5f);
+
+    // Admob starts at once; Unity half a second of real time later.
+    EXPECT_EQ(MobileAds::GetRequestConfiguration().testDeviceIds,
+              std::vector<std::string>{"SIMULATOR"});
+    EXPECT_EQ(Advertisement::InitializeCalls(), 0);
+    StepSeconds(0.45);
+    EXPECT_TRUE(admob_->Initialized());
+    EXPECT_EQ(Advertisement::InitializeCalls(), 0);
+    StepSeconds(0.1);
+    EXPECT_EQ(Advertisement::InitializeCalls(), 1);
+    EXPECT_EQ(Advertisement::GameId(), "1234567");
+    EXPECT_FALSE(Advertisement::TestMode());
+    StepSeconds(2.5);
+    EXPECT_TRUE(unity_->Initialized());
+    EXPECT_TRUE(manager_->IsInterstitialAvailable());
+    EXPECT_TRUE(manager_->IsRewardedAdAvailable());
+    EXPECT_TRUE(manager_->IsAppOpenAvailable());
+    EXPECT_TRUE(manager_->IsRewardedInterstitialAvailable());
+    // Every Admob request carries the one keyword.
+    for (const auto& request : MobileAds::LoadRequests())
+        EXPECT_EQ(request.keywords, std::vector<std::string>{"unity-admob-sample"});
+}
+
+enum class Failure { Refused, NotFound, ServerError, Oversized };
+
+class DownloadFailureTest : public AdsTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(DownloadFailureTest, FallsBackToThePackagedDocument) {
+    switch (GetParam()) {
+        case Failure::Refused:
+            Refuse();
+            break;
+        case Failure::NotFound:
+            Serve("missing", 404);
+            break;
+        case Failure::ServerError:
+            Serve(ReadData("config.json"), 500);
+            break;
+        case Failure::Oversized:
+            Serve(std::string(platform::HttpRequest::kMaxTextBytes + 10, ' '));
+            break;
+    }
+    Build(QuickSettings());
+    ASSERT_TRUE(StepUntil([&] { return manager_->IsDownloaded(); }));
+    const std::string packaged = platform::LoadText("Advertisement").value_or("");
+    ASSERT_FALSE(packaged.empty());
+    EXPECT_EQ(platform::Preferences().GetString("adsData", ""), packaged);
+    EXPECT_EQ(manager_->AdConfig->UnityAppId, "5489211");
+    EXPECT_TRUE(StepUntil([&] { return admob_->Initialized() && unity_->Initialized(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachClass, DownloadFailureTest,
+                         ::testing::Values(Failure::Refused, Failure::NotFound,
+                                           Failure::ServerError, Failure::Oversized));
+
+TEST_F(AdsTest, PackagedDocumentCoversEveryPlacementWithBothNetworks) {
+    Refuse();
+    Build(QuickSettings());
+    ASSERT_TRUE(StepUntil([&] { return manager_->IsDownloaded(); }));
+    bool admob = false, unity = false;
+    for (const platform::EnumValue& v : EnumNames(Halvo::AdPlugin::Models::AdEvent{})) {
+        const auto* placement =
+            manager_->GetAdEvent(static_cast<Halvo::AdPlugin::Models::AdEvent>(v.value));
+        ASSERT_NE(placement, nullptr) << v.name;
+        for (auto network : placement->AdNetworks) {
+            admob |= network == Halvo::AdPlugin::Models::AdNetwork::Admob;
+            unity |= network == Halvo::AdPlugin::Models::AdNetwork::Unity;
+        }
+    }
+    EXPECT_TRUE(admob && unity);
+    ASSERT_NE(AdHelper::GameplayAdData(), nullptr);
+    EXPECT_TRUE(AdHelper::GameplayAdData()->Enabled);
+}
+
+class UnparsableTest : public AdsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnparsableTest, LeavesTheManagerNotLoaded) {
+    const std::string document = GetParam();
+    Serve(document);
+    Build(QuickSettings());
+    manager_->ShowBanner();
+    ASSERT_TRUE(
+        StepUntil([&] { return platform::Preferences().GetString("adsData", "") == document; }));
+    StepSeconds(3);
+    EXPECT_FALSE(manager_->IsDownloaded());
+    EXPECT_FALSE(manager_->AdConfig);
+    EXPECT_FALSE(MobileAds::IsInitialized());
+    EXPECT_EQ(Advertisement::InitializeCalls(), 0);
+    EXPECT_TRUE(platform::AdSimulators::Banners().empty());  // the banner request still waits
+    EXPECT_EQ(AdHelper::GameplayAdData(), nullptr);
+    EXPECT_EQ(AdHelper::GameplayIntervalTime(), 180.0f);
+    bool called = false;
+    manager_->ShowAppOpen([&] { called = true; });
+    EXPECT_FALSE(called);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, UnparsableTest,
+                         ::testing::Values("{ \"UnityAppId\": ", "[1, 2, 3]",
+                                           "{ \"GameplayAdInterval\": \"90\" }"));
