@@ -209,8 +209,9 @@ TEST_F(TopBarTest, AddingCoinsStoresAtOnceAndCountsTheLabelUpOverOneSecond) {
         world.Step(1.0 / 60.0);
         ++frames;
         shown.push_back(std::stoi(bar->CoinsText->GetText()));
-        if (bar->CoinsText->GetText() != "350")
+        if (bar->CoinsText->GetText() != "350") {
             EXPECT_TRUE(effects->IsPlaying() && effects->Loop()) << "frame " << frames;
+        }
     }
     EXPECT_NEAR(frames, 60, 1);  // one second of game time
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
@@ -336,8 +337,12 @@ TEST_F(TopBarTest, TheAdCountdownRunsOnRealTimeWhileTheGameStands) {
         world.Step(0.25);
         if (labels.back() != bar->CountDownText->GetText())
             labels.push_back(bar->CountDownText->GetText());
-        if (frame == 4) EXPECT_EQ(bar->CountDownText->GetText(), "SHOWING AD IN: 2");
-        if (frame < 12) EXPECT_FALSE(Showing(bar->BlackPanel)) << frame;
+        if (frame == 4) {
+            EXPECT_EQ(bar->CountDownText->GetText(), "SHOWING AD IN: 2");
+        }
+        if (frame < 12) {
+            EXPECT_FALSE(Showing(bar->BlackPanel)) << frame;
+        }
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"SHOWING AD IN: 3", "SHOWING AD IN: 2",
                                                 "SHOWING AD IN: 1"}));
