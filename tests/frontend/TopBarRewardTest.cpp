@@ -1,0 +1,119 @@
+// The top bar's free-coins offer through the real ad facade and the simulated networks: a
+// watched ad pays exactly 100 coins and says so for 1.5 s; an ad closed early pays nothing
+// and asks to try again.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/SoundHandler.h"
+#include "core/StaticVariables.h"
+#include "frontend/TopBarHandler.h"
+#include "platform/core/Paths.h"
+#include "platform/sdk/AdSimulators.h"
+#include "platform/ui/Text.h"
+#include "tests/plugins/ads/AdsTestKit.h"
+
+using namespace adstest;
+using platform::SceneObject;
+
+namespace {
+
+class TopBarRewardTest : public AdsTest {
+protected:
+    void AddTopBarAndSound() {
+        SceneObject* sound = world_.CreateObject("Sound");
+        music_ = world_.CreateObject("Music", sound)->AddComponent<platform::AudioSource>();
+        music_->loop = true;
+        auto* handler = sound->AddComponent<SoundHandler>();
+        handler->MainSource = music_;
+        handler->ClipSource =
+            world_.CreateObject("Effects", sound)->AddComponent<platform::AudioSource>();
+        handler->VoiceOverSource =
+            world_.CreateObject("Voice", sound)->AddComponent<platform::AudioSource>();
+        std::string error;
+        handler->MainMusic = platform::AudioClip::LoadWav(
+            platform::PackageRoot() / "assets/audio/main_music.wav", &error);
+        handler->Coin =
+            platform::AudioClip::LoadWav(platform::PackageRoot() / "assets/audio/coin.wav", &error);
+
+        SceneObject* root = world_.CreateObject("TopBar");
+        bar_ = root->AddComponent<TopBarHandler>();
+        auto panel = [&](const char* name) {
+            SceneObject* o = world_.CreateObject(name, root);
+            o->SetActive(false);
+            return o;
+        };
+        bar_->CoinBox = panel("CoinBox");
+        bar_->CoinsText =
+            world_.CreateObject("CoinsText", bar_->CoinBox.Get())->AddComponent<platform::Text>();
+        bar_->MessagePanel = panel("MessagePanel");
+        bar_->MessageText = world_.CreateObject("MessageText", bar_->MessagePanel.Get())
+                                ->AddComponent<platform::Text>();
+        bar_->WatchAdPanel = panel("WatchAdPanel");
+        bar_->WatchAdDescription = world_.CreateObject("Description", bar_->WatchAdPanel.Get())
+                                       ->AddComponent<platform::Text>();
+        bar_->TopBannerBG = panel("TopBannerBG");
+        bar_->AdaptiveBG = panel("AdaptiveBG");
+    }
+
+    TopBarHandler* bar_ = nullptr;
+    platform::AudioSource* music_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TopBarRewardTest, TheFreeCoinsOfferPaysOnlyForAWatchedAd) {
+    struct Case {
+        const char* outcome;
+        int coins;
+        const char* message;  // null: none
+    };
+    const Case cases[] = {
+        {"complete", 350, "CONGRATULATIONS! YOU HAVE RECEIVED 100 COINS."},
+        {"fail", 250, "Ad could not be completed. Try Again!"},
+        {"skip", 250, nullptr},  // closed early: the network reports neither reward nor failure
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        SoundHandler::Instance.Reset();
+        TopBarHandler::Instance.Reset();
+        nlohmann::json settings = QuickSettings(1);
+        for (const char* outcome : {"complete", "skip", "fail"})
+            settings["admob"]["rewarded"][outcome] = std::string(outcome) == c.outcome ? 1 : 0;
+        settings["unity"]["rewarded"]["fillRate"] = 0;
+        AddTopBarAndSound();
+        StartLoaded(ReadData("config.json"), settings);
+        SoundHandler::Instance->PlayMusic(Halvo::Tillbrook::Core::Music::MainMenu);
+        StaticVariables::TotalCoins(250);
+        bar_->ToggleCoinBox(true);
+        world_.SetTimeScale(1);
+
+        bar_->ShowWatchAdPanel();
+        EXPECT_FLOAT_EQ(world_.Clock().timeScale, 0.0f);
+        EXPECT_FALSE(music_->IsPlaying());
+        bar_->WatchAdYes();
+        // The question closes first: time and music resume while the ad is up.
+        EXPECT_FALSE(bar_->WatchAdPanel->ActiveSelf());
+        EXPECT_FLOAT_EQ(world_.Clock().timeScale, 1.0f);
+        EXPECT_TRUE(music_->IsPlaying());
+        // The ad stays up 1 s; the message, if any, for 1.5 s after the network's answer.
+        StepSeconds(1.2);
+        EXPECT_EQ(platform::AdSimulators::ShowingAd(), nullptr);
+        EXPECT_EQ(bar_->MessagePanel->ActiveSelf(), c.message != nullptr);
+        if (c.message) {
+            EXPECT_EQ(bar_->MessageText->GetText(), c.message);
+        }
+        StepSeconds(1.5);
+        EXPECT_FALSE(bar_->MessagePanel->ActiveSelf());
+        EXPECT_EQ(StaticVariables::TotalCoins(), c.coins);
+        EXPECT_FLOAT_EQ(world_.Clock().timeScale, 1.0f);
+        EXPECT_EQ(bar_->CoinsText->GetText(), std::to_string(c.coins));  // counted up, or left
+
+        world_.Destroy(&bar_->GameObject());
+        world_.Destroy(&SoundHandler::Instance->GameObject());
+        world_.Destroy(&manager_->GameObject());
+        world_.Step(kFrame);
+    }
+}
