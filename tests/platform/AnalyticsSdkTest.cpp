@@ -136,3 +136,48 @@ TEST_F(AnalyticsSdkTest, EventsAreAppendedAsJsonLinesWithTheirRealTime) {
     EXPECT_EQ(lines[2]["event"], "PauseBtn");
     EXPECT_EQ(lines[2].size(), 2u);
 }
+
+TEST(AnalyticsSettingsTest, SectionsAreCheckedKeyByKey) {
+    struct Case {
+        const char* section;
+        bool valid;
+        int status;
+        double seconds;
+        const char* firstError;
+    };
+    const Case cases[] = {
+        {"null", true, 0, 0.25, ""},
+        {R"({})", true, 0, 0.25, ""},
+        {R"({"dependencyStatus": 7, "checkSeconds": 2, "checkThrows": false})", true, 7, 2, ""},
+        {R"({"dependencyStatus": 8})", false, 0, 0.25,
+         "analytics.dependencyStatus: expected an integer status from 0 to 7"},
+        {R"({"dependencyStatus": "3"})", false, 0, 0.25,
+         "analytics.dependencyStatus: expected an integer status from 0 to 7"},
+        {R"({"checkSeconds": -1})", false, 0, 0.25,
+         "analytics.checkSeconds: expected seconds from 0 to 3600"},
+        {R"({"checkThrows": 1})", false, 0, 0.25, "analytics.checkThrows: expected true or false"},
+        {R"({"dependencyStatu": 3})", false, 0, 0.25, "analytics.dependencyStatu: unknown key"},
+        {R"([1])", false, 0, 0.25, "analytics: expected an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        AnalyticsSettings settings;
+        std::vector<std::string> errors;
+        EXPECT_EQ(AnalyticsSettings::FromJson(nlohmann::json::parse(c.section), settings, errors),
+                  c.valid);
+        EXPECT_EQ(settings.dependencyStatus, c.status);
+        EXPECT_DOUBLE_EQ(settings.checkSeconds, c.seconds);
+        EXPECT_EQ(errors.empty() ? "" : errors[0], c.firstError);
+    }
+}
+
+TEST_F(AnalyticsSdkTest, AnInvalidSectionChecksWithTheDefaults) {
+    PlatformSettings::Install(nlohmann::json{{"analytics", {{"dependencyStatus", 99}}}});
+    std::optional<DependencyStatus> answer;
+    testing::internal::CaptureStderr();
+    AnalyticsSdk::CheckAndFixDependenciesAsync([&](DependencyStatus s) { answer = s; });
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("analytics.dependencyStatus"),
+              std::string::npos);
+    for (int i = 0; i < 20 && !answer; ++i) world.Step(0.1);
+    EXPECT_EQ(answer, DependencyStatus::Available);
+}

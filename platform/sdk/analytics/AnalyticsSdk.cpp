@@ -25,23 +25,12 @@ struct Check {
     AnalyticsSdk::Continuation continuation;
 };
 
-struct Settings {
-    int dependencyStatus = 0;
-    double checkSeconds = 0.25;
-    bool checkThrows = false;
-};
-
-Settings ReadSettings() {
-    Settings s;
-    const nlohmann::json& section = PlatformSettings::Section("analytics");
-    if (!section.is_object()) return s;
-    if (auto it = section.find("dependencyStatus"); it != section.end() && it->is_number_integer())
-        s.dependencyStatus = it->get<int>();
-    if (auto it = section.find("checkSeconds"); it != section.end() && it->is_number())
-        s.checkSeconds = std::max(0.0, it->get<double>());
-    if (auto it = section.find("checkThrows"); it != section.end() && it->is_boolean())
-        s.checkThrows = it->get<bool>();
-    return s;
+AnalyticsSettings ReadSettings() {
+    AnalyticsSettings settings;
+    std::vector<std::string> errors;
+    if (!AnalyticsSettings::FromJson(PlatformSettings::Section("analytics"), settings, errors))
+        for (const std::string& line : errors) std::fprintf(stderr, "%s\n", line.c_str());
+    return settings;
 }
 
 class AnalyticsPump : public FrameSystem {
@@ -86,8 +75,47 @@ void AnalyticsPump::BeginFrame(World& world) {
 
 }  // namespace
 
+bool AnalyticsSettings::FromJson(const nlohmann::json& section, AnalyticsSettings& out,
+                                 std::vector<std::string>& errors) {
+    if (section.is_null()) {
+        out = AnalyticsSettings{};
+        return true;
+    }
+    if (!section.is_object()) {
+        errors.push_back("analytics: expected an object");
+        return false;
+    }
+    AnalyticsSettings read;
+    const size_t before = errors.size();
+    for (const auto& [key, value] : section.items()) {
+        const std::string where = "analytics." + key + ": ";
+        if (key == "dependencyStatus") {
+            if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > 7)
+                errors.push_back(where + "expected an integer status from 0 to 7");
+            else
+                read.dependencyStatus = value.get<int>();
+        } else if (key == "checkSeconds") {
+            if (!value.is_number() || !(value.get<double>() >= 0) ||
+                value.get<double>() > kMaxCheckSeconds)
+                errors.push_back(where + "expected seconds from 0 to 3600");
+            else
+                read.checkSeconds = value.get<double>();
+        } else if (key == "checkThrows") {
+            if (!value.is_boolean())
+                errors.push_back(where + "expected true or false");
+            else
+                read.checkThrows = value.get<bool>();
+        } else {
+            errors.push_back(where + "unknown key");
+        }
+    }
+    if (errors.size() != before) return false;
+    out = read;
+    return true;
+}
+
 void AnalyticsSdk::CheckAndFixDependenciesAsync(Continuation continuation) {
-    const Settings settings = ReadSettings();
+    const AnalyticsSettings settings = ReadSettings();
     if (settings.checkThrows) throw std::runtime_error("analytics: dependency check unavailable");
     World* world = World::Current();
     Check check;

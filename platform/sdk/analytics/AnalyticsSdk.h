@@ -8,12 +8,17 @@
 //   "dependencyStatus": the status every check reports (0 = available, the default)
 //   "checkSeconds":     real seconds a check takes (default 0.25)
 //   "checkThrows":      starting a check throws (default false)
-// The section is read when a check starts.
+// The section is read when a check starts. Unknown keys, wrong types and values out of
+// range are errors: the check then runs with the defaults and each error goes to standard
+// error as one line naming the key ("analytics.checkSeconds: ...").
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +33,19 @@ enum class DependencyStatus : int {
     UnavailableUpdateRequired = 5,
     UnavailableUpdating = 6,
     UnavailableOther = 7,
+};
+
+struct AnalyticsSettings {
+    int dependencyStatus = 0;  // a DependencyStatus, 0..7
+    double checkSeconds = 0.25;
+    bool checkThrows = false;
+
+    static constexpr double kMaxCheckSeconds = 3600;
+
+    // Fills `out` from an "analytics" section (null: the defaults). False, with one line per
+    // problem in `errors`, when the section is not valid; `out` is then left as it was.
+    static bool FromJson(const nlohmann::json& section, AnalyticsSettings& out,
+                         std::vector<std::string>& errors);
 };
 
 class AnalyticsSdk {
