@@ -28,8 +28,7 @@ class GameplayAdTimerTest : public ::testing::Test {
 protected:
     void TearDown() override {
         platform::Device::PackageIdentifier(platform::Device::kDefaultPackageIdentifier);
-        platform::FileHost::Stop();
-        platform::FileHost::Install(platform::FileHost::kEmbedded);
+        platform::FileHost::Stop();  // the next user starts the package's own host
     }
 
     // A gameplay scene with the top bar and an ads manager whose configuration, served for
