@@ -25,7 +25,7 @@ bool ParseNumber(const std::string& text, double& out) {
 const char* UsageText() {
     return "usage: tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | "
            "--seconds S]\n"
-           "                     [--frame-time S] [--settings FILE]\n"
+           "                     [--frame-time S] [--settings FILE] [--input FILE]\n"
            "       tillbrook validate [DIR]\n";
 }
 
@@ -106,6 +106,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
             run.settingsFile = *v;
+        } else if (option == "--input") {
+            const std::string* v = value("a timeline file");
+            if (!v) return std::nullopt;
+            run.inputFile = *v;
         } else {
             error = "unknown option: " + option;
             return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The app's command line:
 //   tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | --seconds S]
-//                 [--frame-time S] [--settings FILE]
+//                 [--frame-time S] [--settings FILE] [--input FILE]
 //   tillbrook validate [DIR]
 // Parsing never exits: a bad line yields an error text for main to print (exit code 2).
 
@@ -19,6 +19,7 @@ struct RunOptions {
     std::optional<double> seconds;
     double frameTime = 1.0 / 60.0;
     std::string settingsFile;
+    std::string inputFile;  // a timeline of scripted input actions
 };
 
 struct CommandLine {

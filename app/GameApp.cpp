@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/FileHost.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/InputTimeline.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -56,9 +58,10 @@ bool InstallPlatformServices(const AppSettings& settings, const RunOptions& opti
 }
 
 // The per-world engine services. False (exit code 2) when a service refuses its settings.
-bool InstallWorldSystems(platform::World& world) {
+bool InstallWorldSystems(platform::World& world,
+                         std::shared_ptr<platform::InputTimeline> timeline) {
     try {
-        platform::InstallInput(world);
+        platform::InstallInput(world, nullptr, std::move(timeline));
         platform::InstallPhysics(world);
         platform::InstallNavigation(world);
         platform::InstallHttp(world);
@@ -94,10 +97,20 @@ int RunGame(const RunOptions& options) {
             stderr,
             "tillbrook: the window front end is not built yet; running headless in real time\n");
 
+    std::shared_ptr<platform::InputTimeline> timeline;
+    if (!options.inputFile.empty()) {
+        auto loaded = platform::InputTimeline::LoadFile(options.inputFile, &error);
+        if (!loaded) {
+            std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+            return 2;
+        }
+        timeline = std::make_shared<platform::InputTimeline>(std::move(*loaded));
+    }
+
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    if (!InstallWorldSystems(world)) return 2;
+    if (!InstallWorldSystems(world, std::move(timeline))) return 2;
     std::string first = options.scene;
     if (first.empty()) {
         auto order = scenes.BuildOrder();

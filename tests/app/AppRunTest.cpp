@@ -139,3 +139,20 @@ TEST(App, SettingsFileConfiguresThePlatformServices) {
     EXPECT_EQ(r.output, "tillbrook: " + settings.string() +
                             ": packageId: expected a package identifier such as com.maker.app\n");
 }
+
+TEST(App, InputTimelineIsCheckedBeforeTheRun) {
+    const auto data = FreshFolder("tillbrook-app-input");
+    std::filesystem::create_directories(data);
+    const auto timeline = data / "play.json";
+    std::ofstream(timeline) << R"([{"t": 0.5, "back": true}])";
+    Result r = RunApp({"run", "--headless", "--scene", "Sandbox", "--frames", "60", "--data-dir",
+                       data.string(), "--input", timeline.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    std::ofstream(timeline) << R"([{"t": 0.5, "fly": true}])";
+    r = RunApp({"run", "--headless", "--frames", "1", "--data-dir", data.string(), "--input",
+                timeline.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.output.rfind("tillbrook: " + timeline.string() + ": entry 0: ", 0), 0u) << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+}

@@ -10,10 +10,10 @@ using app::ParseCommandLine;
 
 TEST(CommandLine, RunOptions) {
     std::string error;
-    auto line =
-        ParseCommandLine({"run", "--headless", "--data-dir", "D", "--scene", "Boot", "--frames",
-                          "600", "--frame-time", "0.02", "--settings", "s.json"},
-                         error);
+    auto line = ParseCommandLine(
+        {"run", "--headless", "--data-dir", "D", "--scene", "Boot", "--frames", "600",
+         "--frame-time", "0.02", "--settings", "s.json", "--input", "play.json"},
+        error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->command, CommandLine::Command::Run);
     EXPECT_TRUE(line->run.headless);
@@ -22,6 +22,7 @@ TEST(CommandLine, RunOptions) {
     EXPECT_EQ(line->run.frames, 600);
     EXPECT_DOUBLE_EQ(line->run.frameTime, 0.02);
     EXPECT_EQ(line->run.settingsFile, "s.json");
+    EXPECT_EQ(line->run.inputFile, "play.json");
 
     line = ParseCommandLine({"run", "--seconds", "2.5"}, error);
     ASSERT_TRUE(line) << error;
@@ -51,6 +52,7 @@ TEST(CommandLine, BadLinesGetOneLineErrors) {
         {{"run", "--frames", "1", "--seconds", "1"}, "give --frames or --seconds, not both"},
         {{"run", "--data-dir", ""}, "--data-dir needs a non-empty folder"},
         {{"validate", "a", "b"}, "validate takes at most one folder"},
+        {{"run", "--input"}, "--input needs a timeline file"},
     };
     for (const Case& c : cases) {
         std::string error;
