@@ -83,6 +83,9 @@ protected:
     void TearDown() override {
         server_.stop();
         thread_.join();
+        // Back to the default: the next user starts the package's own host.
+        FileHost::Install(FileHost::kEmbedded);
+        FileHost::Stop();
     }
 
     void Serve(const std::string& path, Answer answer) {
