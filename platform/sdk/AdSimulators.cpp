@@ -198,11 +198,16 @@ void AdPump::BeginFrame(World& world) {
     }
     if (queue.empty()) return;
     due.clear();
-    auto split = std::stable_partition(queue.begin(), queue.end(), [&](const Notification& n) {
-        return !(clock.frameCount > n.postedFrame && clock.realTime >= n.due);
-    });
-    std::move(split, queue.end(), std::back_inserter(due));
-    queue.erase(split, queue.end());
+    // Split in place, keeping the order of what waits: no allocation in a frame.
+    size_t kept = 0;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (clock.frameCount > queue[i].postedFrame && clock.realTime >= queue[i].due)
+            due.push_back(std::move(queue[i]));
+        else if (kept++ != i)
+            queue[kept - 1] = std::move(queue[i]);
+    }
+    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(kept), queue.end());
+    if (due.empty()) return;
     std::sort(due.begin(), due.end(), [](const Notification& a, const Notification& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/assets/TextResources.h"
+#include "platform/json/JsonRecords.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/sdk/AdSimulators.h"
@@ -85,23 +89,34 @@ INSTANTIATE_TEST_SUITE_P(EachClass, DownloadFailureTest,
                          ::testing::Values(Failure::Refused, Failure::NotFound,
                                            Failure::ServerError, Failure::Oversized));
 
-TEST_F(AdsTest, PackagedDocumentCoversEveryPlacementWithBothNetworks) {
-    Refuse();
-    Build(QuickSettings());
-    ASSERT_TRUE(StepUntil([&] { return manager_->IsDownloaded(); }));
-    bool admob = false, unity = false;
-    for (const platform::EnumValue& v : EnumNames(Halvo::AdPlugin::Models::AdEvent{})) {
-        const auto* placement =
-            manager_->GetAdEvent(static_cast<Halvo::AdPlugin::Models::AdEvent>(v.value));
-        ASSERT_NE(placement, nullptr) << v.name;
-        for (auto network : placement->AdNetworks) {
-            admob |= network == Halvo::AdPlugin::Models::AdNetwork::Admob;
-            unity |= network == Halvo::AdPlugin::Models::AdNetwork::Unity;
+TEST(AdsDocuments, ShippedDocumentsCoverEveryPlacementWithBothNetworks) {
+    using namespace Halvo::AdPlugin::Models;
+    for (const char* path : {"/assets/resources/Advertisement.json",
+                             "/filehost/Morvelkit/main/Advertisement/com.halvo.tillbrook.json"}) {
+        std::ifstream in(std::string(TILLBROOK_SOURCE_DIR) + path);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        HalvoAdsData data;
+        std::string error;
+        ASSERT_TRUE(platform::JsonRecords::FromJson(text, data, &error)) << path << ": " << error;
+        bool admob = false, unity = false;
+        for (const platform::EnumValue& v : EnumNames(AdEvent{})) {
+            const auto it = std::find_if(data.Events.begin(), data.Events.end(),
+                                         [&](const AdEventData& e) { return e.Name == v.name; });
+            ASSERT_NE(it, data.Events.end()) << path << ": " << v.name;
+            for (AdNetwork network : it->AdNetworks) {
+                admob |= network == AdNetwork::Admob;
+                unity |= network == AdNetwork::Unity;
+            }
         }
+        EXPECT_TRUE(admob && unity) << path;
+        for (const auto* units : {&data.AdmobAdUnits, &data.UnityAdUnits})
+            for (const AdvertisementData& unit : *units) EXPECT_FALSE(unit.Ids.empty()) << path;
+        EXPECT_EQ(data.AdmobAdUnits.size(), 4u) << path;
+        EXPECT_EQ(data.UnityAdUnits.size(), 2u) << path;
+        EXPECT_FALSE(data.Banner.AdmobBanner.Ids.empty());
+        EXPECT_FALSE(data.Banner.UnityBanner.Id.empty());
+        EXPECT_GT(data.GameplayAdInterval, 0);
     }
-    EXPECT_TRUE(admob && unity);
-    ASSERT_NE(AdHelper::GameplayAdData(), nullptr);
-    EXPECT_TRUE(AdHelper::GameplayAdData()->Enabled);
 }
 
 class UnparsableTest : public AdsTest, public ::testing::WithParamInterface<const char*> {};

@@ -136,7 +136,9 @@ TEST_P(BannerRoutineTest, UsesTheFirstListedNetworkOnceItHasStarted) {
         EXPECT_FALSE(manager_->IsBannerShowing());
         EXPECT_EQ(AdSimulators::VisibleBannerCount(), 0u);
     }
-    if (unityShown) EXPECT_EQ(unityBanner->positionCode, 4);
+    if (unityShown) {
+        EXPECT_EQ(unityBanner->positionCode, 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, BannerRoutineTest,
