@@ -105,6 +105,7 @@ protected:
         Device::ClearOpenedUrls();
         InstallHttp(world);
     }
+    void TearDown() override { Device::ClearOpenedUrls(); }
 
     // The overlay as a scene would lay it out; panels start hidden.
     void Build(std::string testUrl = {}) {

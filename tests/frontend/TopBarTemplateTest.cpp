@@ -26,7 +26,10 @@ namespace {
 
 class TopBarTemplateTest : public ::testing::Test {
 protected:
-    void TearDown() override { FileHost::Stop(); }
+    void TearDown() override {
+        FileHost::Stop();
+        Device::ClearOpenedUrls();
+    }
     void SetUp() override {
         InstallPreferences(nullptr);
         TopBarHandler::Instance.Reset();

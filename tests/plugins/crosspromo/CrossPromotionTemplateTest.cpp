@@ -62,4 +62,5 @@ TEST(CrossPromotionTemplateTest, ShowsTheHostedAppsAndOpensTheShownOne) {
     ASSERT_TRUE(UIEvents::Click(*holder->FindChild("HideIconBtn")));
     EXPECT_FALSE(holder->ActiveSelf());
     FileHost::Stop();
+    Device::ClearOpenedUrls();
 }

@@ -86,6 +86,7 @@ protected:
         // Back to the default: the next user starts the package's own host.
         FileHost::Install(FileHost::kEmbedded);
         FileHost::Stop();
+        Device::ClearOpenedUrls();
     }
 
     void Serve(const std::string& path, Answer answer) {
