@@ -148,7 +148,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
     json j;
     try {
         j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Parse errors and numbers too large to hold alike.
         error = std::string("json: ") + e.what();
         return nullptr;
     }

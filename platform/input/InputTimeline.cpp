@@ -211,6 +211,8 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
         if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
         if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
         return fail("json: " + what);
+    } catch (const json::exception&) {
+        return fail("json: a number is out of range");
     }
     const json* list = &doc;
     if (doc.is_object()) {

@@ -19,7 +19,8 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error) {
     try {
         out = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
         return true;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Parse errors and numbers too large to hold alike.
         error = std::string("json: ") + e.what();
         return false;
     }

@@ -120,6 +120,10 @@ const json* SceneValidator::Run::Parse(const std::string& file, const std::strin
             file, -1, "json",
             "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + detail);
         return nullptr;
+    } catch (const json::exception&) {
+        // The reader refuses numbers it cannot hold without saying where they are.
+        Error(file, -1, "json", "a number is out of range");
+        return nullptr;
     }
     return docs_.back().get();
 }

@@ -393,6 +393,9 @@ TEST_F(SceneLoader, IncludeAndSceneFileProblems) {
          {{"scenes/S.json", R"({"scene": "S", "objects": [{"template": "t"}]})"},
           {"scenes/templates/t.json", R"({"template": "u", "object": {}})"}},
          "scenes/templates/t.json: -: template: names \"u\", the file is \"t\""},
+        {"number too large to hold",
+         {{"scenes/S.json", R"({"scene": "S", "objects": [{"position": [1e999999, 0, 0]}]})"}},
+         "scenes/S.json: -: json: a number is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
