@@ -325,7 +325,7 @@ TEST_F(PhysicsTest, KinematicBodyPushesDynamicOne) {
     EXPECT_GT(crate->GetTransform().Position().x, 1.6f);
 }
 
-TEST_F(PhysicsTest, ObjectsEnabledBeforeInstallJoinAndShapesFollowScale) {
+TEST_F(PhysicsTest, ObjectsEnabledBeforeInstallJoinAndShapesFollowScaleAndRotation) {
     World other;
     SceneObject* trigger = other.CreateObject("Trigger");
     auto* capsule = trigger->AddComponent<CapsuleCollider>();
@@ -344,6 +344,13 @@ TEST_F(PhysicsTest, ObjectsEnabledBeforeInstallJoinAndShapesFollowScale) {
     trigger->GetTransform().LocalScale({1, 1, 1});  // shrinks back: the mover is outside
     enginetest::StepFrames(other, 2, kStep);
     EXPECT_EQ(Counts(trigger).exits, 1);
+    trigger->GetTransform().LocalScale({3, 1, 1});
+    trigger->GetTransform().EulerAngles({0, 90, 0});  // long again, but along Z
+    enginetest::StepFrames(other, 2, kStep);
+    EXPECT_EQ(Counts(trigger).enters, 1);
+    mover->GetTransform().Position({0, 0, 2.5f});
+    enginetest::StepFrames(other, 2, kStep);
+    EXPECT_EQ(Counts(trigger).enters, 2);
 }
 
 TEST_F(PhysicsTest, RaycastHitsSolidsAndSkipsTriggersAndMaskedLayers) {
