@@ -8,10 +8,14 @@
 //      made triggers or kinematic; forces and velocities set;
 //   2. step the simulation by the fixed step;
 //   3. write dynamic bodies' poses back to their transforms;
-//   4. compare this step's overlaps with the last step's and notify exits, enters, stays,
-//      to the components of both objects (and of the body's object when a collider belongs
-//      to a body on an ancestor). Only enabled components are called.
-// A steady step (nothing created or removed) allocates nothing.
+//   4. compare this step's overlaps with the last step's and notify exits, then enters, then
+//      stays, to the components of both objects (and of the body's object when a collider
+//      belongs to a body on an ancestor). Only enabled components are called. The step an
+//      overlap begins is its enter; each later step it lasts is a stay.
+// Destroyed objects go at the end of the frame, so they still take part in that frame's
+// steps. Handlers may do anything (switch objects off, destroy, create, move); a collider
+// switched off in a handler gets nothing more from that step. A steady step (nothing created
+// or removed) allocates nothing.
 
 #include <memory>
 

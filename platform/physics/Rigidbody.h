@@ -3,7 +3,8 @@
 // with it as one. A dynamic body falls under gravity, is pushed by solid colliders and writes
 // its pose back to its transform after each fixed step; a kinematic one follows its
 // transform and pushes dynamic bodies. Moving a dynamic body's transform from game code
-// teleports it at the next fixed step, keeping its velocity.
+// teleports it at the next fixed step, keeping its velocity. Nested dynamic bodies are each
+// simulated on their own; a child body does not ride on its parent body.
 
 #include "platform/core/Component.h"
 #include "platform/math/Vector3.h"
@@ -23,6 +24,7 @@ class Rigidbody : public Component {
     // A force (newtons, world axes) acting during the next fixed step: it changes the
     // velocity by force / mass x step. Forces added before the step add up. Called before
     // the body takes part in a step (say from OnEnable of a fresh copy) it waits for it.
+    // A kinematic body ignores forces.
     void AddForce(Vector3 force) { pendingForce_ += force; }
     // Linear velocity in world units per second.
     Vector3 Velocity() const;
