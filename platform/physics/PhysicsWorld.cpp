@@ -120,6 +120,7 @@ struct PhysicsWorld::Impl {
         std::vector<ColliderEntry*> children;  // compound children in index order
         bool shapeDirty = true;
         bool inWorld = false;
+        int depth = 0;  // ancestors of its object
         // Settings as last applied.
         bool kinematic = false, gravity = true, freeze = false;
         float mass = 1, drag = 0, angularDrag = 0.05f;
@@ -149,6 +150,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     uint32_t serial = 0;
+    int maxDepth = 0;
     std::vector<Overlap> overlaps, current, next;  // sorted by key
     std::vector<Event> events;
 
@@ -398,9 +400,13 @@ struct PhysicsWorld::Impl {
     // Game code may have moved, resized, re-parented or switched anything since the last
     // step; Bullet takes it all up here.
     void TakeUpChanges() {
+        maxDepth = 0;
         for (auto& b : bodies) {
             Rigidbody& rb = *b->rb.Get();
             b->layer = rb.GameObject().Layer();
+            b->depth = 0;
+            for (const SceneObject* o = rb.GameObject().Parent(); o; o = o->Parent()) ++b->depth;
+            maxDepth = std::max(maxDepth, b->depth);
             ApplySettings(*b, rb, false);
         }
         for (auto& ep : colliders) {
@@ -476,21 +482,25 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Parents before children: a body below another body keeps the pose it was simulated to
+    // instead of being carried by its parent's write.
     void WriteBack() {
-        for (auto& bp : bodies) {
-            BodyEntry& b = *bp;
-            Rigidbody& rb = *b.rb.Get();
-            const btRigidBody& body = *b.body;
-            if (!b.kinematic) {
-                Transform& t = rb.GetTransform();
-                const btTransform& pose = body.getWorldTransform();
-                t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-                b.lastPosition = t.Position();
-                b.lastRotation = t.Rotation();
+        for (int depth = 0; depth <= maxDepth; ++depth)
+            for (auto& bp : bodies) {
+                BodyEntry& b = *bp;
+                if (b.depth != depth) continue;
+                Rigidbody& rb = *b.rb.Get();
+                const btRigidBody& body = *b.body;
+                if (!b.kinematic) {
+                    Transform& t = rb.GetTransform();
+                    const btTransform& pose = body.getWorldTransform();
+                    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+                    b.lastPosition = t.Position();
+                    b.lastRotation = t.Rotation();
+                }
+                rb.velocity_ = FromBt(body.getLinearVelocity());
+                rb.angularVelocity_ = FromBt(body.getAngularVelocity());
             }
-            rb.velocity_ = FromBt(body.getLinearVelocity());
-            rb.angularVelocity_ = FromBt(body.getAngularVelocity());
-        }
     }
 
     // This step's overlaps of a trigger with another collider, where at least one of the two

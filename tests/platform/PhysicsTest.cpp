@@ -292,6 +292,26 @@ INSTANTIATE_TEST_SUITE_P(Falls, PhysicsFallTest,
                                            FallCase{"Kinematic", true, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, ChildBodyIsSimulatedOnItsOwnAndKinematicChildRides) {
+    SceneObject* parent = world.CreateObject("Parent");
+    parent->GetTransform().Position({0, 100, 0});
+    Body(parent, false, true);
+    parent->AddComponent<SphereCollider>();
+    SceneObject* floating = world.CreateObject("Floating", parent);
+    floating->GetTransform().LocalPosition({5, 0, 0});
+    Body(floating, false, false);
+    floating->AddComponent<SphereCollider>();
+    SceneObject* riding = world.CreateObject("Riding", parent);
+    riding->GetTransform().LocalPosition({-5, 0, 0});
+    Body(riding, true, false);
+    riding->AddComponent<SphereCollider>();
+    Steps(10);
+    const float fallen = parent->GetTransform().Position().y;
+    EXPECT_LT(fallen, 99.9f);
+    EXPECT_NEAR(floating->GetTransform().Position().y, 100, 1e-3f);
+    EXPECT_NEAR(riding->GetTransform().Position().y, fallen, 1e-3f);
+}
+
 TEST_F(PhysicsTest, SolidGroundHoldsAFallingBodyAndTeleportsArePickedUp) {
     SceneObject* ground = world.CreateObject("Ground");
     ground->AddComponent<BoxCollider>()->size = {20, 1, 20};                   // top at y = 0.5
