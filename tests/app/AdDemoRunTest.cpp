@@ -76,9 +76,9 @@ std::filesystem::path WriteTimeline(const std::filesystem::path& data) {
 
 Result RunDemo(const std::filesystem::path& data, const std::string& fileHostBase) {
     std::filesystem::create_directories(data);
-    std::vector<std::string> args{
-        "run", "--headless", "--scene",     "AdDemo",  "--frames",
-        "600", "--data-dir", data.string(), "--input", WriteTimeline(data).string()};
+    // 50 s of play: far more frames than a loopback download needs.
+    std::vector<std::string> args{"run", "--headless", "--scene", "AdDemo", "--frames", "3000"};
+    args.insert(args.end(), {"--data-dir", data.string(), "--input", WriteTimeline(data).string()});
     if (!fileHostBase.empty()) {
         const auto settings = data / "settings.json";
         std::ofstream(settings) << R"({"fileHostBase": ")" << fileHostBase << R"("})";
