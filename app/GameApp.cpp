@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/AppSettings.h"
 #include "platform/core/Paths.h"
@@ -50,6 +51,15 @@ bool InstallPlatformServices(const AppSettings& settings, const RunOptions& opti
     platform::Device::Headless(options.headless);
     platform::Device::ScreenSize(settings.windowWidth, settings.windowHeight);
     platform::PlatformSettings::Install(settings.document);
+    // The simulators' sections are checked before anything runs, like the rest of the file.
+    platform::AnalyticsSettings analytics;
+    std::vector<std::string> problems;
+    if (!platform::AnalyticsSettings::FromJson(platform::PlatformSettings::Section("analytics"),
+                                               analytics, problems)) {
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "tillbrook: %s\n", problem.c_str());
+        return false;
+    }
     std::string error;
     // Without its file host the game still runs on the packaged documents.
     if (!platform::FileHost::Install(settings.fileHostBase, &error))

@@ -88,6 +88,13 @@ TEST(App, SettingsFileConfiguresThePlatformServices) {
                        data.string(), "--settings", settings.string()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
+    // A bad simulator section stops the start the same way, naming the key.
+    std::ofstream(settings) << R"({"analytics": {"checkSeconds": -1}})";
+    r = RunApp({"run", "--headless", "--frames", "1", "--data-dir", data.string(), "--settings",
+                settings.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.output.rfind("tillbrook: analytics.checkSeconds: ", 0), 0u) << r.output;
+
     // A bad package identifier stops the start with one line and exit code 2.
     std::ofstream(settings) << R"({"packageId": "com.maker..farm"})";
     r = RunApp({"run", "--headless", "--frames", "1", "--data-dir", data.string(), "--settings",
