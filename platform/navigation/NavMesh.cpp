@@ -41,8 +41,8 @@ struct Navigation {
 // As for physics: a world gives no notice when it goes, so its entry stays until a world
 // at the same address installs navigation again.
 std::vector<std::unique_ptr<Navigation>>& Registry() {
-    static std::vector<std::unique_ptr<Navigation>> registry;
-    return registry;
+    static auto* registry = new std::vector<std::unique_ptr<Navigation>>();  // never destroyed
+    return *registry;
 }
 
 Navigation* Current() {

@@ -85,9 +85,10 @@ struct Installed {
     const World* world;
     std::unique_ptr<PhysicsWorld> physics;
 };
+// Never destroyed: a world that outlives static destruction must still find it.
 std::vector<Installed>& Registry() {
-    static std::vector<Installed> registry;
-    return registry;
+    static auto* registry = new std::vector<Installed>();
+    return *registry;
 }
 
 }  // namespace
