@@ -1,6 +1,7 @@
 #include "plugins/crosspromo/HalvoCrossPromotion.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/assets/TextResources.h"
@@ -69,19 +70,17 @@ void HalvoCrossPromotion::Download() {
 
 platform::Routine HalvoCrossPromotion::DownloadDataTimed() {
     const std::string url = ListUrl();
-    CrossPromotion list;
-    bool parsed = false;
+    std::optional<std::string> text;
     if (!url.empty()) {
         const auto request = platform::HttpRequest::Get(url);
         co_await *request;
-        if (request->Result() == platform::HttpResult::Success)
-            parsed = platform::JsonRecords::FromJson(request->Text(), list);
+        if (request->Result() == platform::HttpResult::Success) text = request->Text();
     }
-    // A failed fetch, and a fetched text that is no list, both fall back to the packaged copy.
-    if (!parsed) {
-        const std::optional<std::string> packaged = platform::LoadText("CrossPromotion");
-        if (!packaged || !platform::JsonRecords::FromJson(*packaged, list)) co_return;
-    }
+    // A failed fetch falls back to the packaged copy; a text that is no list stops the plugin
+    // for this scene, and the icon stays hidden.
+    if (!text) text = platform::LoadText("CrossPromotion");
+    CrossPromotion list;
+    if (!text || !platform::JsonRecords::FromJson(*text, list)) co_return;
     units = std::move(list.CrossPromotionUnits);
     if (units.size() > kMaxUnits) units.resize(kMaxUnits);
     iconRoutine = StartRoutine(DownloadIcons(url));

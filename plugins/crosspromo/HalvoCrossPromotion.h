@@ -46,6 +46,10 @@ class HalvoCrossPromotion : public platform::Component {
 
     const std::vector<CrossPromotionUnit>& Units() const { return units; }
     const CrossPromotionData& Data() const { return crossPromotionData; }
+    // The list or its icons are still being fetched.
+    bool IsDownloading() const {
+        return IsRoutineRunning(listRoutine) || IsRoutineRunning(iconRoutine);
+    }
     int IconIndex() const { return iconIndex; }
 
 private:

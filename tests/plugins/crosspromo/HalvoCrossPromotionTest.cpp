@@ -244,7 +244,7 @@ TEST_F(CrossPromotionTest, TheDownloadsWaitOnNoGameTime) {
     EXPECT_EQ(Shown(), 0);
 }
 
-TEST_F(CrossPromotionTest, ThePackagedListStandsInForAListThatFailsOrIsNoList) {
+TEST_F(CrossPromotionTest, ThePackagedListStandsInForAFailedFetchAndANonListStopsThePlugin) {
     const std::optional<std::string> packaged = LoadText("CrossPromotion");
     ASSERT_TRUE(packaged);
     const auto document = nlohmann::json::parse(*packaged);
@@ -252,15 +252,27 @@ TEST_F(CrossPromotionTest, ThePackagedListStandsInForAListThatFailsOrIsNoList) {
     for (const auto& unit : document["CrossPromotionUnits"]) expected.push_back(unit["GameUrl"]);
     ASSERT_FALSE(expected.empty());
 
-    const Answer answers[] = {{500, "server trouble", "text/plain"},
-                              {200, "<html>sign in to continue</html>", "text/html"},
-                              {200, R"({"CrossPromotionUnits": "none"})"}};
-    for (const Answer& answer : answers) {
+    Serve(kListPath, {500, "server trouble", "text/plain"});
+    Create(30, 5);
+    ASSERT_TRUE(Downloaded());
+    EXPECT_EQ(promo->Data().GameUrls, expected);
+    world.Destroy(&promo->GameObject());
+    world.Step(0);
+
+    // A list that arrives but does not parse stops the plugin: no icons, nothing shown.
+    const Answer unparsable[] = {{200, "<html>sign in to continue</html>", "text/html"},
+                                 {200, R"({"CrossPromotionUnits": "none"})"}};
+    for (const Answer& answer : unparsable) {
         SCOPED_TRACE(answer.body);
         Serve(kListPath, answer);
+        const size_t before = Requested().size();
         Create(30, 5);
-        ASSERT_TRUE(Downloaded());
-        EXPECT_EQ(promo->Data().GameUrls, expected);
+        ASSERT_TRUE(StepUntil([&] { return Requested().size() > before; }));
+        ASSERT_TRUE(StepUntil([&] { return !promo->IsDownloading(); }));
+        EXPECT_EQ(Requested().size(), before + 1);  // the list only, no icons
+        Seconds(40);
+        EXPECT_FALSE(Showing());
+        EXPECT_TRUE(promo->Data().GameUrls.empty());
         world.Destroy(&promo->GameObject());
         world.Step(0);
     }
