@@ -199,11 +199,12 @@ void TopBarHandler::ClosePanel() {
 
 // --- Countdown before a gameplay interstitial --------------------------------------------------
 
-void TopBarHandler::ShowAdCountDown(int count, AdEvent adEvent) {
-    StartRoutine(ShowAdCountDownTimed(count, adEvent));
+// The countdown always leads to the gameplay placement, whatever its caller names.
+void TopBarHandler::ShowAdCountDown(int count, AdEvent /*adEvent*/) {
+    StartRoutine(ShowAdCountDownTimed(count));
 }
 
-platform::Routine TopBarHandler::ShowAdCountDownTimed(int count, AdEvent adEvent) {
+platform::Routine TopBarHandler::ShowAdCountDownTimed(int count) {
     PauseMusic();
     // As with the offer: a countdown started while one still shows keeps the first saved scale.
     if (!IsShowing(ShowingAdPanel)) {
@@ -216,7 +217,7 @@ platform::Routine TopBarHandler::ShowAdCountDownTimed(int count, AdEvent adEvent
         co_await StaticVariables::waitOneSecReal;
     }
     SetActive(BlackPanel, true);
-    AdHelper::ShowInterstitial(adEvent);
+    AdHelper::ShowInterstitial(AdEvent::Gameplay);
     co_await StaticVariables::waitZeroThreeSecReal;
     SetActive(TapContinuePanel, true);
     SetActive(BlackPanel, false);

@@ -59,7 +59,7 @@ class TopBarHandler : public platform::Component {
 
 private:
     platform::Routine CloseMessage(float time, std::function<void()> onClose);
-    platform::Routine ShowAdCountDownTimed(int count, Halvo::AdPlugin::Models::AdEvent adEvent);
+    platform::Routine ShowAdCountDownTimed(int count);
     platform::Routine CheckInternetConnection();
     void CoinReward();
 
