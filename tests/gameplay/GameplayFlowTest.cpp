@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/LoadingHandler.h"
 #include "gameplay/ChatHandler.h"
@@ -15,6 +16,8 @@
 #include "gameplay/TimeHandler.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/ui/Text.h"
@@ -30,8 +33,17 @@ constexpr double kFrame = coretest::kFrame;
 
 class GameplayFlowTest : public ::testing::Test {
 protected:
+    // One folder per test: ctest runs the cases side by side.
+    const std::filesystem::path dataDir =
+        std::filesystem::path(::testing::TempDir()) /
+        (std::string("tillbrook-flow-") +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         coretest::ResetProcessState();
+        // The device's own store, so the results are checked in prefs.sqlite3 itself.
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        platform::InstallPreferences(std::make_unique<platform::SqlitePreferenceStore>(dataDir));
         platform::UIEvents::Reset();
         input = std::make_shared<platform::ScriptedInput>();
         platform::InstallPhysics(world);
@@ -46,6 +58,12 @@ protected:
     void TearDown() override {
         platform::UIEvents::Reset();
         coretest::ResetProcessState();
+    }
+
+    // What a fresh connection reads from prefs.sqlite3 (-1 when absent).
+    int Stored(const char* key) const {
+        platform::SqlitePreferenceStore file(dataDir);
+        return file.GetInt(key, -1);
     }
 
     void Frames(int count) {
@@ -164,8 +182,8 @@ TEST_F(GameplayFlowTest, TheLevelIsPlayedToTheCompletionPanel) {
     EXPECT_FALSE(Shown("HUD/CompletePanel"));
     ASSERT_TRUE(Until([&] { return Shown("HUD/CompletePanel"); }, 1.0));
 
-    EXPECT_EQ(StaticVariables::TotalCoins(), 280);
-    EXPECT_EQ(StaticVariables::UnlockedLevels(), 2);
+    EXPECT_EQ(Stored(PrefsConstants::Coins), 280);
+    EXPECT_EQ(Stored(PrefsConstants::UnlockedLevels), 2);
     EXPECT_FALSE(TimeHandler::Instance->isTimerOn);
     EXPECT_EQ(Analytics(), (std::vector<std::string>{"LevelPlay_1", "LevelComplete_1"}));
 
@@ -188,8 +206,8 @@ TEST_F(GameplayFlowTest, TheCountdownRunningOutShowsTheFailurePanelAndStoresNoth
     EXPECT_NEAR(platform::Time::GameTime() - started, 19.0, 0.6);
     EXPECT_EQ(TextOf("HUD/HUDCanvas/Time"), "00:00");
     EXPECT_FALSE(Shown("HUD/CompletePanel"));
-    EXPECT_EQ(StaticVariables::TotalCoins(), 30);
-    EXPECT_EQ(StaticVariables::UnlockedLevels(), 1);
-    EXPECT_EQ(StaticVariables::CurrentLevel(), 0);
+    EXPECT_EQ(Stored(PrefsConstants::Coins), 30);
+    EXPECT_EQ(Stored(PrefsConstants::UnlockedLevels), 1);
+    EXPECT_EQ(Stored(PrefsConstants::SelectedLevel), 0);
     EXPECT_EQ(Analytics(), (std::vector<std::string>{"LevelPlay_1", "LevelFail_1"}));
 }
