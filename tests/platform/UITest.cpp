@@ -31,50 +31,13 @@
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
 #include "tests/platform/EngineTestKit.h"
+#include "tests/platform/UIFixture.h"
 
 using namespace platform;
 using enginetest::Counter;
 using enginetest::StepFrames;
 
-// A world with input installed, a known screen and helpers that build UI trees in code.
-namespace {
-
-class UIFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::Device::ScreenSize(1920, 1080);
-        input = std::make_shared<platform::ScriptedInput>();
-        platform::InstallInput(world, input);
-    }
-    void TearDown() override {
-        platform::UIEvents::Reset();
-        platform::Input::Reset();
-    }
-
-    platform::SceneObject* AddCanvas(const std::string& name, int sortingOrder = 0) {
-        platform::SceneObject* o = world.CreateObject(name);
-        o->AddComponent<platform::Canvas>()->sortingOrder = sortingOrder;
-        return o;
-    }
-    // An element at `pos` (lower-left corner, canvas units) of `size`, anchored at the
-    // parent's lower-left corner.
-    template <class... C>
-    platform::SceneObject* AddElement(platform::SceneObject* parent, const std::string& name,
-                                      platform::Vector2 pos, platform::Vector2 size) {
-        platform::SceneObject* o = world.CreateObject(name, parent);
-        auto* rect = o->AddComponent<platform::UIRect>();
-        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-        rect->sizeDelta = size;
-        rect->anchoredPosition = pos;
-        (o->AddComponent<C>(), ...);
-        return o;
-    }
-
-    platform::World world;
-    std::shared_ptr<platform::ScriptedInput> input;
-};
-
-}  // namespace
+using uitest::UIFixture;
 
 namespace {
 
@@ -382,7 +345,8 @@ TEST_F(UIWidgets, SceneDataSetsEveryWidgetAndKitField) {
     EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 1.0f);
     const auto* left = world.Find("Canvas/Left")->GetComponent<kits::HoldButton>();
     EXPECT_EQ(left->axis, InputAxis::Steer);
-    EXPECT_FLOAT_EQ(world.Find("DriveCamera")->GetComponent<kits::VehicleCamera>()->TPSDistance(), 9);
+    EXPECT_FLOAT_EQ(world.Find("DriveCamera")->GetComponent<kits::VehicleCamera>()->TPSDistance(),
+                    9);
     EXPECT_FALSE(world.Find("Tractor")->GetComponent<kits::VehicleController>()->canControl);
     EXPECT_TRUE(world.Find("MainCamera")->GetComponent<kits::FollowCameraRig>()->trackPad);
     EXPECT_EQ(world.FindObjectOfType<kits::NavigationTarget>()->label, "WELL");
