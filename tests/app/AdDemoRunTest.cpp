@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +12,7 @@
 #include <thread>
 
 #include "tests/app/AppRunner.h"
+#include "tests/platform/ClosedPort.h"
 
 namespace {
 
@@ -53,19 +51,6 @@ size_t Occurrences(const std::string& text, const std::string& needle) {
     return count;
 }
 
-// A loopback port that was free a moment ago: nothing answers there.
-int FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 // Clicks the two analytics buttons once the service has reported ready.
 std::filesystem::path WriteTimeline(const std::filesystem::path& data) {
     const auto file = data / "demo-input.json";
@@ -101,7 +86,7 @@ TEST(AdDemoRun, TheConfigurationComesFromTheConfiguredFileHost) {
     const int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     std::thread serving([&] { server.listen_after_bind(); });
-    const int deadPort = FreePort();
+    const int deadPort = nettest::ClosedPort();
 
     const std::string hosted =
         ReadFile(kSource / "filehost/Morvelkit/main/Advertisement/com.halvo.tillbrook.json");

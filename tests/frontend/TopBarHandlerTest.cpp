@@ -36,6 +36,7 @@
 #include "platform/ui/Text.h"
 #include "plugins/ads/models/AdEvent.h"
 #include "plugins/analytics/HalvoAnalytics.h"
+#include "tests/platform/ClosedPort.h"
 
 using namespace platform;
 using Halvo::AdPlugin::Models::AdEvent;
@@ -52,18 +53,7 @@ std::shared_ptr<AudioClip> Clip(const char* file) {
     return clip;
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
+using nettest::ClosedPort;
 
 // Answers /connectivity with 204 and counts the checks it saw.
 class ConnectivityServer {

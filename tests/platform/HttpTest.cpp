@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/render/Texture.h"
+#include "tests/platform/ClosedPort.h"
 #include "tests/platform/EngineTestKit.h"
 
 using platform::HttpBodyKind;
@@ -46,18 +47,7 @@ std::string HugePngHeader() {
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
+using nettest::ClosedPort;
 
 class HttpTest : public ::testing::Test {
 protected:

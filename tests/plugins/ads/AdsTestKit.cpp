@@ -26,18 +26,6 @@ std::string ReadData(const std::string& name) {
     return text.str();
 }
 
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
 nlohmann::json QuickSettings(double showSeconds) {
     const nlohmann::json kind = {{"fillRate", 1}, {"loadSeconds", 0}, {"showSeconds", showSeconds}};
     return {{"seed", 3},

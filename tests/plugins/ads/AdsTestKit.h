@@ -16,13 +16,13 @@
 #include "plugins/ads/HalvoAdsHandler.h"
 #include "plugins/ads/admob/Admob.h"
 #include "plugins/ads/unity/UnityAds.h"
+#include "tests/platform/ClosedPort.h"
 
 namespace adstest {
 
 // The fixture documents under tests/data/ads.
 std::string ReadData(const std::string& name);
-// A port on 127.0.0.1 nothing listens on.
-int ClosedPort();
+using nettest::ClosedPort;
 // Simulator settings where every load fills at once and every ad closes after `showSeconds`.
 nlohmann::json QuickSettings(double showSeconds = 1);
 
