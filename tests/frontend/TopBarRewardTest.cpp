@@ -1,6 +1,7 @@
 // The top bar's free-coins offer through the real ad facade and the simulated networks: a
 // watched ad pays exactly 100 coins and says so for 1.5 s; an ad closed early pays nothing
-// and asks to try again.
+// and asks to try again. The countdown before a gameplay interstitial asks for the gameplay
+// placement once the count is over.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/core/Paths.h"
 #include "platform/sdk/AdSimulators.h"
 #include "platform/ui/Text.h"
+#include "plugins/ads/models/AdEvent.h"
 #include "tests/plugins/ads/AdsTestKit.h"
 
 using namespace adstest;
@@ -56,6 +58,11 @@ protected:
                                        ->AddComponent<platform::Text>();
         bar_->TopBannerBG = panel("TopBannerBG");
         bar_->AdaptiveBG = panel("AdaptiveBG");
+        bar_->ShowingAdPanel = panel("ShowingAdPanel");
+        bar_->CountDownText = world_.CreateObject("CountDownText", bar_->ShowingAdPanel.Get())
+                                  ->AddComponent<platform::Text>();
+        bar_->BlackPanel = panel("BlackPanel");
+        bar_->TapContinuePanel = panel("TapContinuePanel");
     }
 
     TopBarHandler* bar_ = nullptr;
@@ -116,4 +123,34 @@ TEST_F(TopBarRewardTest, TheFreeCoinsOfferPaysOnlyForAWatchedAd) {
         world_.Destroy(&manager_->GameObject());
         world_.Step(kFrame);
     }
+}
+
+TEST_F(TopBarRewardTest, TheCountdownAsksForTheGameplayPlacementWhateverItsCallerNames) {
+    AddTopBarAndSound();
+    StartLoaded(ReadData("config.json"), QuickSettings(1));
+    SoundHandler::Instance->PlayMusic(Halvo::Tillbrook::Core::Music::MainMenu);
+    world_.SetTimeScale(1);
+
+    // "Home" is switched off in the configuration; the gameplay placement goes to Admob.
+    bar_->ShowAdCountDown(1, Halvo::AdPlugin::Models::AdEvent::Home);
+    EXPECT_EQ(bar_->CountDownText->GetText(), "SHOWING AD IN: 1");
+    EXPECT_FLOAT_EQ(world_.Clock().timeScale, 0.0f);
+    EXPECT_FALSE(music_->IsPlaying());
+    StepSeconds(0.9);
+    EXPECT_FALSE(bar_->BlackPanel->ActiveSelf());
+    EXPECT_EQ(platform::AdSimulators::ShowingAd(), nullptr);  // not before the count is over
+
+    ASSERT_TRUE(StepUntil([&] { return platform::AdSimulators::ShowingAd() != nullptr; }, 30));
+    const platform::ShowingAdState& ad = *platform::AdSimulators::ShowingAd();
+    EXPECT_EQ(ad.network, platform::AdNetworkId::Admob);
+    EXPECT_EQ(ad.kind, platform::AdKind::Interstitial);
+    EXPECT_EQ(ad.unitId, "interstitial-1");
+    EXPECT_TRUE(bar_->BlackPanel->ActiveSelf());
+
+    ASSERT_TRUE(StepUntil([&] { return bar_->TapContinuePanel->ActiveSelf(); }, 60));
+    EXPECT_FALSE(bar_->BlackPanel->ActiveSelf());
+    EXPECT_FLOAT_EQ(world_.Clock().timeScale, 0.0f);
+    bar_->ContinueGame();
+    EXPECT_FLOAT_EQ(world_.Clock().timeScale, 1.0f);
+    EXPECT_TRUE(music_->IsPlaying());
 }
