@@ -192,9 +192,11 @@ void BannerView::LoadAd(const AdRequest& request) {
             Fire(self->OnBannerAdLoadFailed, AdError{kErrorNoFill, "No fill."});
             return;
         }
+        // A finished load puts the view on screen, even one hidden while it was loading.
+        self->hidden_ = false;
         if (BannerState* s = AdSimulators::FindBanner(self->bannerId_)) {
             s->loaded = true;
-            s->visible = !self->hidden_;
+            s->visible = true;
         }
         Fire(self->OnBannerAdLoaded);
         Fire(self->OnAdImpressionRecorded);

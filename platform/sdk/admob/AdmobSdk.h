@@ -9,8 +9,8 @@
 // OnAdFullScreenContentClosed, rewarded kinds calling the reward handler just before a close
 // that was watched to the end) or fails (OnAdFullScreenContentFailed). Destroy() releases
 // it: it can no longer be shown, but an ad already on screen still reports its reward and
-// close. A banner view is shown by the SDK as soon as it loads; Hide/Show toggle it,
-// Destroy removes it and drops its pending notifications.
+// close. A banner view is shown by the SDK as soon as it loads (also when it was hidden
+// while loading); Hide/Show toggle it, Destroy removes it and drops its pending notifications.
 
 #include <functional>
 #include <memory>

@@ -179,6 +179,10 @@ TEST_F(AdmobTest, HidingDuringALoadStillShowsWhenTheLoadCompletes) {
     banner->HideAdmobBanner();
     Step();
     EXPECT_TRUE(banner->IsBannerShowing());
+    // What the adapter reports is what the player sees.
+    ASSERT_NE(banner->View()->State(), nullptr);
+    EXPECT_TRUE(banner->View()->State()->visible);
+    EXPECT_EQ(platform::AdSimulators::VisibleBannerCount(), 1u);
 }
 
 TEST_F(AdmobTest, InitialisationCompletesOnTheFrameAfterTheSdk) {
