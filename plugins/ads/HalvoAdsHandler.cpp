@@ -22,6 +22,7 @@ void HalvoAdsHandler::Reflect(platform::ClassBuilder<HalvoAdsHandler>& b) {
     b.Field<&HalvoAdsHandler::admobAds>("admobAds")
         .Field<&HalvoAdsHandler::unityAds>("unityAds")
         .Method<&HalvoAdsHandler::Download>("Download")
+        .Method<&HalvoAdsHandler::Initialize>("Initialize")
         .Method<&HalvoAdsHandler::ShowBanner>("ShowBanner")
         .Method<&HalvoAdsHandler::HideBanner>("HideBanner")
         .Method<&HalvoAdsHandler::ShowAdaptiveBanner>("ShowAdaptiveBanner")

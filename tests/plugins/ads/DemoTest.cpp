@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "platform/core/Reflect.h"
 #include "platform/ui/Text.h"
+#include "plugins/ads/HalvoAdsHandler.h"
 #include "plugins/ads/demo/Demo.h"
 #include "tests/plugins/ads/AdsTestKit.h"
 
@@ -63,4 +67,15 @@ TEST_F(DemoTest, NothingReadyShowsAdNotShown) {
     demo_->ShowInterstitial();
     EXPECT_EQ(text_->GetText(), "Ad Not Shown");
     EXPECT_TRUE(panel_->ActiveSelf());
+}
+
+TEST(AdBindings, ButtonsAndCallbackListsReachEveryOperationByName) {
+    for (std::string_view name : {"SingleEvent", "ParameterizedEvent", "ShowAppOpen",
+                                  "ShowAdaptiveBanner", "HideAdaptiveBanner", "ShowInterstitial",
+                                  "ShowGameplayAd", "ShowRewardedAd", "ShowRewardedInterstitial"})
+        EXPECT_NE(platform::ClassInfoOf<Demo>().FindMethod(name), nullptr) << name;
+    using Halvo::AdPlugin::Manager::HalvoAdsHandler;
+    for (std::string_view name : {"Download", "Initialize", "ShowBanner", "HideBanner",
+                                  "ShowAdaptiveBanner", "HideAdaptiveBanner"})
+        EXPECT_NE(platform::ClassInfoOf<HalvoAdsHandler>().FindMethod(name), nullptr) << name;
 }
