@@ -197,3 +197,20 @@ TEST_F(AdmobTest, InitialisationCompletesOnTheFrameAfterTheSdk) {
     Step();
     EXPECT_TRUE(admob->Initialized());
 }
+
+TEST_F(AdmobTest, AUnitWithoutIdsLoadsNothing) {
+    Install();
+    auto* interstitial = object_->AddComponent<AdmobIntersitial>();
+    auto* banner = object_->AddComponent<AdmobBanner>();
+    interstitial->Load({});
+    banner->Load(Halvo::AdPlugin::Models::AdmobBannerData{});
+    Step(3);
+    EXPECT_TRUE(MobileAds::LoadedUnitIds().empty());
+    EXPECT_FALSE(interstitial->IsAvailable());
+    EXPECT_FALSE(banner->IsBannerShowing());
+    EXPECT_TRUE(platform::AdSimulators::Banners().empty());
+    bool called = false;
+    interstitial->ShowAdmobInterstitial([&] { called = true; });
+    Step(3);
+    EXPECT_FALSE(called);
+}

@@ -144,3 +144,18 @@ TEST_P(UnparsableTest, LeavesTheManagerNotLoaded) {
 INSTANTIATE_TEST_SUITE_P(Documents, UnparsableTest,
                          ::testing::Values("{ \"UnityAppId\": ", "[1, 2, 3]",
                                            "{ \"GameplayAdInterval\": \"90\" }"));
+
+TEST_F(AdsTest, ARefetchThatDoesNotParseKeepsTheLoadedConfiguration) {
+    StartLoaded(ReadData("config.json"), QuickSettings());
+    const int before = Advertisement::InitializeCalls();
+    Serve("{ \"UnityAppId\": ");
+    manager_->Download();
+    ASSERT_TRUE(StepUntil(
+        [&] { return platform::Preferences().GetString("adsData", "") == "{ \"UnityAppId\": "; }));
+    StepSeconds(1);
+    EXPECT_TRUE(manager_->IsDownloaded());
+    ASSERT_TRUE(manager_->AdConfig);
+    EXPECT_EQ(manager_->AdConfig->UnityAppId, "1234567");
+    EXPECT_EQ(Advertisement::InitializeCalls(), before);
+    EXPECT_TRUE(manager_->IsInterstitialAvailable());
+}
