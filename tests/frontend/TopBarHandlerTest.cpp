@@ -451,3 +451,48 @@ TEST_F(TopBarTest, TheMonitorBlocksWhileRefusedAndRestoresTimeAfterASuccess) {
     EXPECT_EQ(server->hits, 1);
     EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
 }
+
+TEST_F(TopBarTest, WithoutATestAddressTheMonitorStaysOff) {
+    Build();
+    Start();
+    world.SetTimeScale(1);
+    Steps(40);  // 10 s: three rounds of the monitor
+    EXPECT_FALSE(Showing(bar->NoInternetPanel));
+    EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+}
+
+TEST_F(TopBarTest, ACountdownStartedTwiceStillRestoresTheGame) {
+    Build();
+    Start();
+    world.SetTimeScale(0.5f);
+    bar->ShowAdCountDown(0, AdEvent::Gameplay);
+    bar->ShowAdCountDown(0, AdEvent::Gameplay);  // the frozen 0 is not saved over the 0.5
+    Steps(2);
+    ASSERT_TRUE(Showing(bar->TapContinuePanel));
+    bar->ContinueGame();
+    EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
+}
+
+TEST_F(TopBarTest, WithoutASoundHandlerThePanelsStillOpenAndClose) {
+    Build();
+    Start();
+    world.Destroy(&SoundHandler::Instance->GameObject());
+    world.Step(0);
+    ASSERT_FALSE(SoundHandler::Instance);
+    world.SetTimeScale(1);
+    StaticVariables::TotalCoins(10);
+
+    bar->AddCoins(5);
+    Steps(5);
+    EXPECT_EQ(bar->CoinsText->GetText(), "15");
+    bar->ShowWatchAdPanel();
+    EXPECT_FLOAT_EQ(TimeScale(), 0.0f);
+    bar->ClosePanel();
+    EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+    bar->ShowAdCountDown(1, AdEvent::Gameplay);
+    Steps(6);
+    ASSERT_TRUE(Showing(bar->TapContinuePanel));
+    bar->ContinueGame();
+    EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+    EXPECT_FALSE(Showing(bar->ShowingAdPanel));
+}
