@@ -287,6 +287,10 @@ TEST_F(CrossPromotionTest, WithoutAnyIconNothingIsShown) {
     EXPECT_TRUE(promo->Data().GameIcons.empty());
     promo->IconClicked();
     EXPECT_TRUE(Device::OpenedUrls().empty());
+    // Hiding and coming back finds no icon to show either.
+    promo->HideIcon();
+    Seconds(40);
+    EXPECT_FALSE(Showing());
 }
 
 TEST_F(CrossPromotionTest, DownloadingAgainStartsAfresh) {
@@ -301,4 +305,27 @@ TEST_F(CrossPromotionTest, DownloadingAgainStartsAfresh) {
     EXPECT_EQ(promo->Data().GameUrls, std::vector<std::string>{Store("meadowbakery")});
     Seconds(10);
     EXPECT_EQ(Shown(), 0);
+}
+
+TEST_F(CrossPromotionTest, DownloadingAgainWhileTheListIsOnTheWayDropsTheFirstFetch) {
+    ServeList({{"meadowbakery", "meadow-bakery"}});
+    Create(30, 5);
+    promo->Download();  // the first list request has not been answered yet
+    ASSERT_TRUE(Downloaded());
+    ASSERT_TRUE(StepUntil([&] { return !promo->IsDownloading(); }));
+    for (int frame = 0; frame < 200; ++frame) world.Step(0);
+    EXPECT_EQ(promo->Data().GameUrls, std::vector<std::string>{Store("meadowbakery")});
+}
+
+TEST_F(CrossPromotionTest, AListBeyondSixtyFourAppsIsCut) {
+    std::vector<std::pair<std::string, std::string>> apps(70, {"missing", "not-there"});
+    apps[63] = {"meadowbakery", "meadow-bakery"};
+    apps[64] = {"harborhaul", "harbor-haul"};  // past the cut: never fetched
+    ServeList(apps);
+    Create(30, 5);
+    ASSERT_TRUE(Downloaded());
+    ASSERT_TRUE(StepUntil([&] { return !promo->IsDownloading(); }));
+    EXPECT_EQ(promo->Units().size(), 64u);
+    EXPECT_EQ(Requested().size(), 65u);  // the list and 64 icons
+    EXPECT_EQ(promo->Data().GameUrls, std::vector<std::string>{Store("meadowbakery")});
 }
