@@ -106,6 +106,18 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
+// The farmer's own animator, else the one on the chosen character's model (the models of the
+// other characters are hidden children that carry animators of their own).
+platform::Animator* FarmerAnimator(const GameManager& manager, platform::SceneObject& player) {
+    if (auto* own = player.GetComponent<platform::Animator>()) return own;
+    const int chosen = StaticVariables::CurrentPlayer();
+    if (chosen >= 0 && chosen < static_cast<int>(manager.PlayerTypes.size()))
+        if (platform::SceneObject* model = manager.PlayerTypes[static_cast<size_t>(chosen)].Get())
+            if (auto* animator = model->GetComponentInChildren<platform::Animator>(true))
+                return animator;
+    return player.GetComponentInChildren<platform::Animator>(false);
+}
+
 std::mt19937& NextLevelRandom() {
     static std::mt19937 engine{std::random_device{}()};
     return engine;
@@ -221,7 +233,7 @@ void UIHandler::ToggleRun(bool toggle) {
     isRunning = toggle;
     if (GameManager* manager = GameManager::Instance.Get())
         if (platform::SceneObject* player = manager->MainPlayer.Get())
-            if (auto* animator = player->GetComponentInChildren<platform::Animator>(true))
+            if (platform::Animator* animator = FarmerAnimator(*manager, *player))
                 animator->Controller(toggle ? manager->PlayerRunController
                                             : manager->PlayerWalkController);
     if (platform::SceneObject* button = RunBtn.Get())

@@ -200,6 +200,32 @@ TEST(UIHandlerTest, ToggleRunSwapsTheFarmerAnimationsAndTheButtonColour) {
     EXPECT_EQ(animator->Controller(), walk);
 }
 
+TEST(UIHandlerTest, ToggleRunSwapsTheAnimationsOfTheChosenCharacterModel) {
+    CoreScene scene;
+    auto walk = AnimationSet("Walk");
+    auto run = AnimationSet("Run");
+    scene.manager->PlayerWalkController = walk;
+    scene.manager->PlayerRunController = run;
+    std::vector<platform::Animator*> animators;
+    for (int i = 0; i < 3; ++i) {
+        platform::SceneObject* model =
+            scene.Object("Model" + std::to_string(i), scene.manager->MainPlayer.Get());
+        model->SetActive(i == 2);
+        animators.push_back(model->AddComponent<platform::Animator>());
+        animators.back()->Controller(walk);
+        scene.manager->PlayerTypes.push_back(model);
+    }
+    StaticVariables::CurrentPlayer(2);
+    scene.Wake();
+
+    scene.hud->ToggleRun(true);
+    EXPECT_EQ(animators[2]->Controller(), run);
+    EXPECT_EQ(animators[0]->Controller(), walk);
+    EXPECT_EQ(animators[1]->Controller(), walk);
+    scene.hud->ToggleRun(false);
+    EXPECT_EQ(animators[2]->Controller(), walk);
+}
+
 TEST(UIHandlerTest, ChangeControlSetsTheKitAndStoresTheScheme) {
     CoreScene scene;
     scene.Wake();
