@@ -45,8 +45,12 @@ constexpr ActionKey kActionKeys[] = {
 // Keys that go with an action.
 constexpr const char* kExtraKeys[] = {"t", "realTime", "value", "delta", "state", "pointer"};
 
+// Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).
 std::string Quote(std::string_view s) {
-    return "\"" + std::string(s.substr(0, 60)) + (s.size() > 60 ? "...\"" : "\"");
+    std::string quoted(1, '"');
+    quoted.append(s.substr(0, 60));
+    quoted.append(s.size() > 60 ? "...\"" : "\"");
+    return quoted;
 }
 
 Vector2 ReadPoint(const json& v, const char* key) {

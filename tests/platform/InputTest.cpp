@@ -100,6 +100,9 @@ TEST(InputTimelineParse, ErrorsAreOneLineNamingTheEntry) {
         {R"({"actions": [{"t": 0, "click": ""}]})",
          "t.json: entry 0: \"click\" must be an object path (non-empty text)"},
         {R"({"actions": [{"t": 0, "key": "F13"}]})", "t.json: entry 0: unknown key name \"F13\""},
+        {R"({"actions": [{"t": 0, "key": "K123456789012345678901234567890123456789012345678901234567890X"}]})",
+         "t.json: entry 0: unknown key name "
+         "\"K12345678901234567890123456789012345678901234567890123456789...\""},
         {R"({"actions": [{"t": 0, "pointerDown": [1]}]})",
          "t.json: entry 0: \"pointerDown\" must be [x, y]"},
         {R"({"actions": [{"t": 0, "drag": "Pad"}]})",
