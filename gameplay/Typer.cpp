@@ -30,9 +30,11 @@ size_t SequenceLength(unsigned char lead) {
     return 1;
 }
 
+}  // namespace
+
 // Upper case of ASCII and of the Latin-1 letters (U+00E0..U+00FE but U+00F7, in UTF-8 the
 // second byte after 0xC3); other text stays as it is.
-std::string ToUpper(std::string text) {
+std::string Typer::ToUpper(std::string text) {
     for (size_t i = 0; i < text.size(); ++i) {
         auto& c = reinterpret_cast<unsigned char&>(text[i]);
         if (c >= 'a' && c <= 'z') {
@@ -46,8 +48,6 @@ std::string ToUpper(std::string text) {
     }
     return text;
 }
-
-}  // namespace
 
 void Typer::TypeText(const std::string& text) {
     StartRoutine(WriteText(ToUpper(text)));

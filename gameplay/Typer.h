@@ -24,6 +24,8 @@ class Typer : public platform::Component {
 
     // Types `text` out in upper case.
     void TypeText(const std::string& text);
+    // The upper case every typed and help text uses: ASCII and the Latin-1 letters.
+    static std::string ToUpper(std::string text);
     // The routine behind TypeText: types `words` unchanged.
     platform::Routine WriteText(std::string words);
     // Shows `text` at once, unchanged.

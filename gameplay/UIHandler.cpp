@@ -1,6 +1,5 @@
 #include "gameplay/UIHandler.h"
 
-#include <cctype>
 #include <random>
 
 #include "core/SoundHandler.h"
@@ -101,11 +100,6 @@ platform::AudioSource* MusicSource() {
     return sound ? sound->MainSource.Get() : nullptr;
 }
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The farmer's own animator, else the one on the chosen character's model (the models of the
 // other characters are hidden children that carry animators of their own).
 platform::Animator* FarmerAnimator(const GameManager& manager, platform::SceneObject& player) {
@@ -157,7 +151,7 @@ void UIHandler::ShowHelp(int index) {
     if (catalogue && index >= 0 &&
         index < static_cast<int>(catalogue->CurrentLevel.Instructions.size()))
         if (platform::Text* label = HelpText.Get())
-            label->SetText(UpperCase(
+            label->SetText(Typer::ToUpper(
                 catalogue->CurrentLevel.Instructions[static_cast<size_t>(index)].Description));
     SetActive(HelpDialog, true);
 }

@@ -100,7 +100,9 @@ TEST(UIHandlerTest, ObjectiveIsTypedInUpperCase) {
 TEST(UIHandlerTest, HelpShowsTheIndexedTextAndReopensTheDialog) {
     CoreScene scene;
     scene.AddLevels(1, {0});
-    scene.levels->Levels[0].Instructions = {{"first", "Plough the field"}, {"second", "Sow it"}};
+    scene.levels->Levels[0].Instructions = {{"first", "Plough the field"},
+                                            {"second", "Sow it"},
+                                            {"third", "R\xC3\xA2teau \xC3\xA0 foin"}};
     auto* probe = scene.hud->HelpDialog->AddComponent<enginetest::Probe>();
     probe->Label = "help";
     scene.Wake();
@@ -120,6 +122,10 @@ TEST(UIHandlerTest, HelpShowsTheIndexedTextAndReopensTheDialog) {
     scene.hud->ShowHelpDialog();  // the text shown last
     EXPECT_EQ(scene.hud->HelpText->GetText(), "SOW IT");
     EXPECT_TRUE(scene.hud->HelpDialog->ActiveSelf());
+
+    // The same upper case as the typed objective: accented letters too.
+    scene.hud->ShowHelp(2);
+    EXPECT_EQ(scene.hud->HelpText->GetText(), "R\xC3\x82TEAU \xC3\x80 FOIN");
 }
 
 TEST(UIHandlerTest, PauseStopsTimeAndResumeSetsItToOne) {
