@@ -45,10 +45,13 @@ void TimeHandler::CountDown() {
     // A level time with a fraction would step past zero and never finish: stop at zero.
     if (currentTime < 0.0f) currentTime = 0.0f;
 
-    // Minutes within the hour and seconds, as a time span shows them.
-    const long long total = static_cast<long long>(std::floor(currentTime));
-    const int minutes = static_cast<int>((total / 60) % 60);
-    const int seconds = static_cast<int>(total % 60);
+    // Minutes within the hour and seconds, as a time span shows them. Reduced to the hour in
+    // floating point, so that a huge (or infinite) level time cannot overflow an integer.
+    const double within = std::isfinite(currentTime)
+                              ? std::fmod(std::floor(static_cast<double>(currentTime)), 3600.0)
+                              : 0.0;
+    const int minutes = static_cast<int>(within) / 60;
+    const int seconds = static_cast<int>(within) % 60;
     if (UIHandler* hud = UIHandler::Instance.Get()) {
         if (platform::Text* label = hud->TimeText.Get()) {
             char buffer[8];

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "gameplay/LevelHandler.h"
 #include "gameplay/TimeHandler.h"
 #include "gameplay/UIHandler.h"
@@ -55,8 +57,14 @@ TEST_F(TimeHandlerTest, ShowsMinutesAndSecondsWithinTheHour) {
         float seconds;  // the value shown, the timer held off before the first tick
         const char* shown;
     };
-    const Case cases[] = {
-        {60, "01:00"}, {125, "02:05"}, {3725, "02:05"}, {7199, "59:59"}, {9, "00:09"}};
+    const Case cases[] = {{60, "01:00"},
+                          {125, "02:05"},
+                          {3725, "02:05"},
+                          {7199, "59:59"},
+                          {9, "00:09"},
+                          // Far beyond any integer: still minutes and seconds within the hour.
+                          {1e20f, "04:32"},
+                          {std::numeric_limits<float>::infinity(), "00:00"}};
     for (const Case& c : cases) {
         catalogue->CurrentLevel.Time = c.seconds;
         countdown->StartTime();
