@@ -1,5 +1,7 @@
 #include "plugins/ads/AdHelper.h"
 
+#include <cmath>
+
 #include "core/StaticVariables.h"
 #include "frontend/TopBarHandler.h"
 #include "plugins/ads/HalvoAdsHandler.h"
@@ -109,5 +111,8 @@ const AdEventData* AdHelper::GameplayAdData() {
 float AdHelper::GameplayIntervalTime() {
     HalvoAdsHandler* manager = Manager();
     if (!manager || !manager->IsDownloaded() || !manager->AdConfig) return kDefaultGameplayInterval;
-    return manager->AdConfig->GameplayAdInterval;
+    // A document without a usable interval (absent reads as 0) would ask for a gameplay ad
+    // every frame and never let the game run: such a value reads as the default.
+    const float interval = manager->AdConfig->GameplayAdInterval;
+    return std::isfinite(interval) && interval > 0 ? interval : kDefaultGameplayInterval;
 }

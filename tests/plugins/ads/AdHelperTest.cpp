@@ -170,3 +170,18 @@ TEST_F(AdHelperTest, GameplayPlacementAndIntervalComeFromTheConfiguration) {
     EXPECT_EQ(AdHelper::GameplayAdData()->Name, "Gameplay");
     EXPECT_TRUE(AdHelper::GameplayAdData()->Enabled);
 }
+
+// A document without the interval reads it as 0, which would ask for a gameplay ad every frame.
+TEST_F(AdHelperTest, AMissingIntervalReadsAsTheDefault) {
+    auto document = json::parse(ReadData("config.json"));
+    document.erase("GameplayAdInterval");
+    StartLoaded(document.dump(), Fills(1, 1, 1));
+    EXPECT_EQ(AdHelper::GameplayIntervalTime(), 180.0f);
+}
+
+TEST_F(AdHelperTest, ANegativeIntervalReadsAsTheDefault) {
+    auto document = json::parse(ReadData("config.json"));
+    document["GameplayAdInterval"] = -5;
+    StartLoaded(document.dump(), Fills(1, 1, 1));
+    EXPECT_EQ(AdHelper::GameplayIntervalTime(), 180.0f);
+}
