@@ -246,17 +246,22 @@ void UIHandler::ChangeControl(int control) {
 }
 
 void UIHandler::ShowRespawnPanel() {
-    prevTimeScale = platform::Time::TimeScale();
+    // Asked again while the question is up, the scale saved first stays: saving the 0 set
+    // here would leave the game frozen after the answer.
+    if (!respawnAsked) prevTimeScale = platform::Time::TimeScale();
+    respawnAsked = true;
     platform::Time::TimeScale(0.0f);
     SetActive(RespawnPanel, true);
 }
 
 void UIHandler::RespawnReject() {
+    respawnAsked = false;
     platform::Time::TimeScale(prevTimeScale);
     SetActive(RespawnPanel, false);
 }
 
 void UIHandler::RespawnAccept() {
+    respawnAsked = false;
     platform::Time::TimeScale(prevTimeScale);
     SetActive(RespawnPanel, false);
     if (FadeHandler* fade = FadeHandler::Instance.Get()) fade->ShowFade(FadeReason::Respawn);

@@ -79,4 +79,6 @@ class UIHandler : public platform::Component {
 
 private:
     void LeaveLevel(const char* scene);
+
+    bool respawnAsked = false;  // the respawn question is up
 };

@@ -154,8 +154,10 @@ TEST(UIHandlerTest, RespawnQuestionRestoresTheTimeScaleItFound) {
     struct Case {
         bool accept;
         float before;
+        int asked = 1;  // times the question is asked before the answer
     };
-    for (const Case c : {Case{true, 0.5f}, Case{false, 0.75f}, Case{true, 1.0f}}) {
+    for (const Case c : {Case{true, 0.5f}, Case{false, 0.75f}, Case{true, 1.0f},
+                         Case{false, 0.5f, 2}, Case{true, 1.0f, 2}}) {
         CoreScene scene;
         auto* fade = scene.Object("Fade")->AddComponent<FadeHandler>();
         RunLog log;
@@ -165,7 +167,7 @@ TEST(UIHandlerTest, RespawnQuestionRestoresTheTimeScaleItFound) {
         scene.hud->GameStartFade->SetActive(false);
         platform::Time::TimeScale(c.before);
 
-        scene.hud->ShowRespawnPanel();
+        for (int i = 0; i < c.asked; ++i) scene.hud->ShowRespawnPanel();
         EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 0.0f);
         EXPECT_TRUE(scene.hud->RespawnPanel->ActiveSelf());
         c.accept ? scene.hud->RespawnAccept() : scene.hud->RespawnReject();
