@@ -284,6 +284,7 @@ void BM_GameplayFrame(benchmark::State& state) {
     const size_t typedBefore = objective ? objective->GetText().size() : 0;
     const std::string clockBefore = clock ? clock->GetText() : std::string();
     const Activity before = gActivity;
+    const int meshBuildsBefore = platform::NavMesh::BuildCount();
     double worstMs = 0, totalMs = 0;
     double farthestWalk = 0;
 
@@ -334,6 +335,7 @@ void BM_GameplayFrame(benchmark::State& state) {
     state.counters["typed_chars"] = static_cast<double>(typed - typedBefore);
     state.counters["route_corners"] = level.RouteCorners();
     state.counters["particles"] = level.Particles();
+    state.counters["navmesh_builds"] = platform::NavMesh::BuildCount() - meshBuildsBefore;
 }
 BENCHMARK(BM_GameplayFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
