@@ -129,6 +129,30 @@ TEST(ScriptSceneTest, ScenesReachEveryFieldAndMethodByName) {
          {"ToggleBoolean", "ToggleAnimPause"}},
         {"PositionHandler", {}, {"SetPosition"}},
         {"OnEnableDisable", {"DoWorkOnEnable", "DoWorkOnDisable"}, {}},
+        {"GameManager",
+         {"MainPlayer", "HorsePlayer", "PlayerWalkController", "PlayerRunController", "PlayerTypes",
+          "TractorDrivers", "VehicleDrivers", "HarvesterDrivers", "Riders", "VehicleSpawnPOS",
+          "Vehicle", "MainCamera", "RCCCamera", "GameplayCulling", "CurrentController"},
+         {"StartGame", "SetCullingDate", "LevelCompleteAnim", "LevelFailedAnim", "LevelComplete",
+          "LevelFailed", "ChangeController", "SetControllerType", "SetPlayerPosition",
+          "SetVehiclePosition", "SetRCCDistance", "SetRCCHeight", "ReleaseMemory", "PlayAxeSound",
+          "PlayReachPointSound"}},
+        {"LevelHandler", {"Levels", "LevelOrder", "CurrentLevel", "adIndex"}, {"StartLevel"}},
+        {"UIHandler",
+         {"HUDCanvas", "ObjectivePanel", "RespawnPanel", "HelpDialog", "PausePanel",
+          "CompletePanel", "FailPanel", "TimeText", "CashText", "HelpText", "ObjectiveText",
+          "RunBtn", "TaskFade", "GameStartFade", "sceneToLoad"},
+         {"ShowObjective", "ObjectiveOkBtn", "ShowHelp", "ShowHelpDialog", "Pause", "Resume",
+          "Replay", "Home", "Next", "LoadScene", "ToggleRun", "ToggleCoin", "ChangeControl",
+          "ShowRespawnPanel", "RespawnAccept", "RespawnReject", "RespawnVehicle"}},
+        {"FadeHandler", {"GameStartEvents", "RespawnEvents", "reason"}, {"ShowFade", "DoFadeWork"}},
+        {"Controller",
+         {"ControllerType", "CustomVehicle", "CustomVehicleModel", "OnEnable"},
+         {"TogglePlayer", "ToggleVehicle", "SetControllerPosition"}},
+        {"ControlHandler",
+         {"ControlOn", "ControlOff", "ControlBtns"},
+         {"ChangeControl", "SetControl"}},
+        {"LoadingHandler", {"LoadingScreen"}, {"ShowLoading", "LoadScene"}},
     };
     for (const Entry& e : entries) {
         const platform::ClassInfo* info = platform::ClassRegistry::Find(e.className);
@@ -146,6 +170,10 @@ TEST(ScriptSceneTest, ScenesReachEveryFieldAndMethodByName) {
     platform::ClassRegistry::Find("TaskFunction")->FindMethods("DoWork", doWork);
     ASSERT_EQ(doWork.size(), 2u);
     EXPECT_TRUE(doWork[0]->param == nullptr || doWork[1]->param == nullptr);
+    // The HUD's walk/run button flips; a callback list may also set it.
+    std::vector<const platform::MethodInfo*> toggleRun;
+    platform::ClassRegistry::Find("UIHandler")->FindMethods("ToggleRun", toggleRun);
+    EXPECT_EQ(toggleRun.size(), 2u);
 
     const struct {
         const platform::RecordInfo& info;
