@@ -1,7 +1,5 @@
 #include "gameplay/ChatHandler.h"
 
-#include <algorithm>
-
 #include "core/SoundHandler.h"
 #include "core/StaticVariables.h"
 #include "gameplay/AnimHandler.h"
@@ -72,22 +70,23 @@ void ChatHandler::DeliverDialogue() {
     if (Typer* typer = ChatText.Get()) typer->ShowText(line.text);
 
     // A player line has one clip per voice-over variant; any other kind keeps the last clip.
-    size_t clipIndex = 0;
+    int clipIndex = 0;
     bool choose = true;
     switch (line.voiceOverType) {
         case VoiceOverType::NPC:
             clipIndex = 0;
             break;
         case VoiceOverType::Player:
-            clipIndex = static_cast<size_t>(std::max(0, StaticVariables::PlayerType()));
+            clipIndex = StaticVariables::PlayerType();
             break;
         default:
             choose = false;
             break;
     }
     if (choose)
-        currentVoiceOver =
-            clipIndex < line.VoiceOvers.size() ? line.VoiceOvers[clipIndex] : nullptr;
+        currentVoiceOver = clipIndex >= 0 && clipIndex < static_cast<int>(line.VoiceOvers.size())
+                               ? line.VoiceOvers[static_cast<size_t>(clipIndex)]
+                               : nullptr;
 
     if (SoundHandler* sound = SoundHandler::Instance.Get()) {
         if (currentVoiceOver) sound->PlayVoiceOver(currentVoiceOver);

@@ -125,12 +125,14 @@ TEST_F(ChatTest, DeliveringPastTheLastLineChangesNothing) {
 }
 
 TEST_F(ChatTest, AMissingVariantPlaysNothingAndStillEndsTheLine) {
-    StaticVariables::PlayerType(5);
-    sequencer->StartAnim(sequence);
-    runner->StartChatVoiceOver(voiced);
-    EXPECT_EQ(runner->currentVoiceOver, nullptr);
-    EXPECT_EQ(Plays(Voice(), "coin") + Plays(Voice(), "milk"), 0);
-    scene.Frames(2);
-    EXPECT_EQ(Shown(), "");
-    EXPECT_EQ(sequencer->currentIndex, 2);
+    for (int variant : {5, -1}) {  // past the clips, or a stored value below them
+        StaticVariables::PlayerType(variant);
+        sequencer->StartAnim(sequence);
+        runner->StartChatVoiceOver(voiced);
+        EXPECT_EQ(runner->currentVoiceOver, nullptr) << variant;
+        EXPECT_EQ(Plays(Voice(), "coin") + Plays(Voice(), "milk"), 0) << variant;
+        scene.Frames(2);
+        EXPECT_EQ(Shown(), "") << variant;
+        EXPECT_EQ(sequencer->currentIndex, 2) << variant;
+    }
 }
