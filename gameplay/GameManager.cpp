@@ -118,6 +118,7 @@ void ShowPanel(platform::Handle<platform::SceneObject> UIHandler::*panel) {
 
 void GameManager::Awake() {
     platform::RegisterSingleInstance(Instance, this);
+    spareEventLists.reserve(kMostSpareEventLists);
 }
 
 void GameManager::Start() {
@@ -237,11 +238,19 @@ void GameManager::LevelFailed() {
 
 void GameManager::InvokeEvents(const std::vector<GameplayEvent>& gameEvents) {
     if (gameEvents.empty()) return;  // an empty list ends at once
-    StartRoutine(InvokeEventsTimed(gameEvents));
+    std::unique_ptr<EventList> copy;
+    if (spareEventLists.empty()) {
+        copy = std::make_unique<EventList>();
+    } else {
+        copy = std::move(spareEventLists.back());
+        spareEventLists.pop_back();
+    }
+    *copy = gameEvents;  // assigning over an earlier copy reuses its strings and lists
+    StartRoutine(InvokeEventsTimed(std::move(copy)));
 }
 
-platform::Routine GameManager::InvokeEventsTimed(std::vector<GameplayEvent> gameEvents) {
-    for (const GameplayEvent& event : gameEvents) {
+platform::Routine GameManager::InvokeEventsTimed(std::unique_ptr<EventList> gameEvents) {
+    for (const GameplayEvent& event : *gameEvents) {
         if (event.Time > 0)
             co_await platform::WaitForSeconds(event.Time);
         else
@@ -250,6 +259,8 @@ platform::Routine GameManager::InvokeEventsTimed(std::vector<GameplayEvent> game
         for (const auto& object : event.ObjectsToDisable) SetActive(object, false);
         event.DoWork.Invoke();
     }
+    if (spareEventLists.size() < kMostSpareEventLists)
+        spareEventLists.push_back(std::move(gameEvents));
 }
 
 platform::SceneObject* GameManager::CurrentPlayer() const {

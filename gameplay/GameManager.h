@@ -81,8 +81,14 @@ class GameManager : public platform::Component {
     void PlayReachPointSound();
 
 private:
+    using EventList = std::vector<GameplayEvent>;
     platform::Routine ShowGameplayAdTimed();
-    platform::Routine InvokeEventsTimed(std::vector<GameplayEvent> gameEvents);
+    // Runs its own copy of a list, so the list's owner may change or go while it runs.
+    platform::Routine InvokeEventsTimed(std::unique_ptr<EventList> gameEvents);
+    // Copies that finished running, kept so that copying a list again reuses their storage
+    // and a trigger's lists cost no allocation once the level has warmed up.
+    std::vector<std::unique_ptr<EventList>> spareEventLists;
+    static constexpr size_t kMostSpareEventLists = 64;
     platform::Routine PlayAxeSoundTimed(float time);
     void StopAdTimer();
 };

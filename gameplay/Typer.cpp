@@ -55,7 +55,10 @@ void Typer::TypeText(const std::string& text) {
 
 platform::Routine Typer::WriteText(std::string words) {
     platform::Text* label = Label();
-    if (label) label->text.clear();
+    if (label) {
+        label->text.clear();
+        label->text.reserve(words.size());  // grows once, not letter by letter
+    }
     std::string buffer;
     buffer.reserve(words.size());
     for (size_t at = 0; at < words.size();) {

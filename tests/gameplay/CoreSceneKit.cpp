@@ -153,7 +153,7 @@ SoundHandler* CoreScene::AddSoundPlayer() {
 void CoreScene::AddLevels(int count, std::vector<int> order) {
     for (int i = 0; i < count; ++i) {
         LevelInfo level;
-        level.Name = "L" + std::to_string(i);
+        level.Name = std::string("L").append(std::to_string(i));
         platform::SceneObject* content = Object(level.Name + "Content");
         content->SetActive(false);
         level.ParentObject = content;

@@ -77,6 +77,25 @@ TEST(GameManagerTest, ListsStartedTogetherInterleave) {
     EXPECT_EQ(scene.world.Routines().RunningCount(), 0u);
 }
 
+// Each run has its own copy: changing the list after the call changes nothing, and a copy
+// reused for a later, shorter list runs only that list.
+TEST(GameManagerTest, EachRunKeepsItsOwnCopyOfTheList) {
+    CoreScene scene;
+    scene.Wake();
+    RunLog log;
+    std::vector<GameplayEvent> list = {Logged(log, "one"), Logged(log, "two"),
+                                       Logged(log, "three")};
+    scene.manager->InvokeEvents(list);
+    list.clear();
+    scene.Frames(5);
+    EXPECT_EQ(log.labels, (std::vector<std::string>{"one", "two", "three"}));
+
+    log.labels.clear();
+    scene.manager->InvokeEvents({Logged(log, "alone")});
+    scene.Frames(5);
+    EXPECT_EQ(log.labels, std::vector<std::string>{"alone"});
+}
+
 TEST(GameManagerTest, EventWaitsStandStillAtTimeScaleZero) {
     CoreScene scene;
     scene.Wake();

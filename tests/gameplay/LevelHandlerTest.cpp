@@ -52,7 +52,7 @@ TEST(LevelHandlerTest, EveryStartWritesFirstTimeAndPlacesThePlayerWithTheRecords
         scene.levels->StartLevel(play);
         EXPECT_FALSE(StaticVariables::IsFirstTime());
         const int record = scene.levels->LevelOrder[static_cast<size_t>(play)];
-        EXPECT_EQ(scene.levels->CurrentLevel.Name, "L" + std::to_string(record));
+        EXPECT_EQ(scene.levels->CurrentLevel.Name, std::string("L").append(std::to_string(record)));
         EXPECT_NEAR(scene.manager->MainPlayer->GetTransform().EulerAngles().y, record * 30.0f,
                     1e-3f);
     }
