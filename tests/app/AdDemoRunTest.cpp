@@ -61,8 +61,9 @@ std::filesystem::path WriteTimeline(const std::filesystem::path& data) {
 
 Result RunDemo(const std::filesystem::path& data, const std::string& fileHostBase) {
     std::filesystem::create_directories(data);
-    // 50 s of play: far more frames than a loopback download needs.
-    std::vector<std::string> args{"run", "--headless", "--scene", "AdDemo", "--frames", "3000"};
+    // An hour of play in about a second of wall time: far longer than a loopback download takes,
+    // even on a loaded machine.
+    std::vector<std::string> args{"run", "--headless", "--scene", "AdDemo", "--frames", "216000"};
     args.insert(args.end(), {"--data-dir", data.string(), "--input", WriteTimeline(data).string()});
     if (!fileHostBase.empty()) {
         const auto settings = data / "settings.json";
