@@ -263,9 +263,15 @@ TEST_P(PhysicsForceTest, AddForceActsOverOneStepNotAsAnImpulse) {
     EXPECT_TRUE(Vector3::ApproxEqual(o->GetTransform().Position(), expected * 0.12f, 1e-4f));
 }
 
+std::string ForcesName(const ::testing::TestParamInfo<ForceCase>& info) {
+    static const char* const names[] = {"Mass1AlongX", "Mass2AlongYZ", "MassHalfAlongXY"};
+    return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Forces, PhysicsForceTest,
                          ::testing::Values(ForceCase{1, {20, 0, 0}}, ForceCase{2, {0, 20, 20}},
-                                           ForceCase{0.5f, {20, 20, 0}}));
+                                           ForceCase{0.5f, {20, 20, 0}}),
+                         ForcesName);
 
 struct FallCase {
     const char* name;

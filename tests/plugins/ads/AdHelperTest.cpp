@@ -108,12 +108,19 @@ TEST_P(RewardedFallbackTest, TriesRewardedThenRewardedInterstitialThenInterstiti
     EXPECT_EQ(failures, 0);
 }
 
+std::string FallbacksName(const ::testing::TestParamInfo<RewardedCase>& info) {
+    static const char* const names[] = {"Rewarded", "RewardedInterstitial", "Interstitial",
+                                        "NothingReady"};
+    return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Fallbacks, RewardedFallbackTest,
                          ::testing::Values(RewardedCase{1, 1, 1, true, AdKind::Rewarded},
                                            RewardedCase{0, 1, 1, true,
                                                         AdKind::RewardedInterstitial},
                                            RewardedCase{0, 0, 1, true, AdKind::Interstitial},
-                                           RewardedCase{0, 0, 0, false, AdKind::Interstitial}));
+                                           RewardedCase{0, 0, 0, false, AdKind::Interstitial}),
+                         FallbacksName);
 
 TEST_F(AdHelperTest, BannersAreKeptApartWithTheirBackdrops) {
     AddTopBar();

@@ -85,9 +85,15 @@ TEST_P(DownloadFailureTest, FallsBackToThePackagedDocument) {
     EXPECT_TRUE(StepUntil([&] { return admob_->Initialized() && unity_->Initialized(); }));
 }
 
+std::string EachClassName(const ::testing::TestParamInfo<Failure>& info) {
+    static const char* const names[] = {"Refused", "NotFound", "ServerError", "Oversized"};
+    return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(EachClass, DownloadFailureTest,
                          ::testing::Values(Failure::Refused, Failure::NotFound,
-                                           Failure::ServerError, Failure::Oversized));
+                                           Failure::ServerError, Failure::Oversized),
+                         EachClassName);
 
 TEST(AdsDocuments, ShippedDocumentsCoverEveryPlacementWithBothNetworks) {
     using namespace Halvo::AdPlugin::Models;
@@ -141,9 +147,15 @@ TEST_P(UnparsableTest, LeavesTheManagerNotLoaded) {
     EXPECT_FALSE(called);
 }
 
+std::string DocumentsName(const ::testing::TestParamInfo<const char*>& info) {
+    static const char* const names[] = {"Truncated", "NotAnObject", "WrongType"};
+    return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, UnparsableTest,
                          ::testing::Values("{ \"UnityAppId\": ", "[1, 2, 3]",
-                                           "{ \"GameplayAdInterval\": \"90\" }"));
+                                           "{ \"GameplayAdInterval\": \"90\" }"),
+                         DocumentsName);
 
 TEST_F(AdsTest, ARefetchThatDoesNotParseKeepsTheLoadedConfiguration) {
     StartLoaded(ReadData("config.json"), QuickSettings());

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Combinations, ResolutionTest,
                          ::testing::Values(Readiness{false, true, "admob"},
                                            Readiness{true, true, "unity"},
                                            Readiness{true, false, "unity"},
-                                           Readiness{false, false, ""}));
+                                           Readiness{false, false, ""}),
+                         [](const auto& info) {
+                             return std::string(info.param.unity ? "UnityReady" : "UnityNot") +
+                                    (info.param.admob ? "AdmobReady" : "AdmobNot");
+                         });
 
 TEST_F(AdsTest, DisabledPlacementShowsNothing) {
     StartLoaded(ReadData("config.json"), QuickSettings());
@@ -145,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(Networks, BannerRoutineTest,
                          ::testing::Values(BannerCase{{0, 1}, false, "admob"},
                                            BannerCase{{1, 0}, false, "unity"},
                                            BannerCase{{2, 1}, false, "unity"},
-                                           BannerCase{{0, 1}, true, ""}));
+                                           BannerCase{{0, 1}, true, ""}),
+                         [](const auto& info) {
+                             std::string name = "Networks";
+                             for (int network : info.param.networks)
+                                 name += std::to_string(network);
+                             return name + (info.param.admobInitFails ? "AdmobFails" : "");
+                         });
 
 TEST_F(AdsTest, RewardedInterstitialWithoutAdReportsFailureAndLoadsAgain) {
     StartLoaded(ReadData("config.json"),
