@@ -17,104 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "bench/VerdictReporter.h"
 #include "core/StaticVariables.h"
 #include "platform/core/World.h"
-
-// --- Counting allocator ------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-std::atomic<uint64_t> gAllocatedBytes{0};
-std::atomic<uint64_t> gFrees{0};
-
-void* Allocate(std::size_t size, std::size_t alignment) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    if (size == 0) size = 1;  // every new returns a distinct pointer
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
-    if (void* p = Allocate(size, alignment)) return p;
-    throw std::bad_alloc();
-}
-
-void Free(void* p) noexcept {
-    if (!p) return;
-    gFrees.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
-constexpr std::size_t kDefault = alignof(std::max_align_t);
-std::size_t A(std::align_val_t a) {
-    return static_cast<std::size_t>(a);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return AllocateOrThrow(n, kDefault);
-}
-void* operator new[](std::size_t n) {
-    return AllocateOrThrow(n, kDefault);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return AllocateOrThrow(n, A(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return AllocateOrThrow(n, A(a));
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return Allocate(n, kDefault);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return Allocate(n, kDefault);
-}
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, A(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, A(a));
-}
-
-void operator delete(void* p) noexcept {
-    Free(p);
-}
-void operator delete[](void* p) noexcept {
-    Free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    Free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    Free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    Free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    Free(p);
-}
 
 namespace {
 
@@ -233,13 +139,12 @@ void BM_SteadyStateFrame(benchmark::State& state) {
     }
 
     const Activity activityBefore = gActivity;
-    const uint64_t allocationsBefore = gAllocations.load(std::memory_order_relaxed);
-    const uint64_t bytesBefore = gAllocatedBytes.load(std::memory_order_relaxed);
-    const uint64_t freesBefore = gFrees.load(std::memory_order_relaxed);
+    const bench::AllocationCounts countsBefore = bench::CountedAllocations();
     for (auto _ : state) scene.world.Step(kFrameTime);
-    const uint64_t allocations = gAllocations.load(std::memory_order_relaxed) - allocationsBefore;
-    const uint64_t bytes = gAllocatedBytes.load(std::memory_order_relaxed) - bytesBefore;
-    const uint64_t frees = gFrees.load(std::memory_order_relaxed) - freesBefore;
+    const bench::AllocationCounts counted = bench::AllocationsSince(countsBefore);
+    const uint64_t allocations = counted.allocations;
+    const uint64_t bytes = counted.bytes;
+    const uint64_t frees = counted.frees;
 
     const double frames = static_cast<double>(state.iterations());
     const Activity& a = gActivity;
@@ -260,25 +165,10 @@ void BM_SteadyStateFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyStateFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
-// The replaced operators must be the ones in use, or every count below reads zero.
-bool CountingAllocatorInUse() {
-    const uint64_t before = gAllocations.load(std::memory_order_relaxed);
-    auto plain = std::make_unique<int>(1);
-    auto array = std::make_unique<int[]>(4);
-    struct alignas(64) Wide {
-        char bytes[64];
-    };
-    auto aligned = std::make_unique<Wide>();
-    benchmark::DoNotOptimize(plain.get());
-    benchmark::DoNotOptimize(array.get());
-    benchmark::DoNotOptimize(aligned.get());
-    return gAllocations.load(std::memory_order_relaxed) - before == 3;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!CountingAllocatorInUse()) {
+    if (!bench::CountingAllocatorInUse()) {
         std::printf("frame allocations: the counting operator new is not in use: FAIL\n");
         return 1;
     }

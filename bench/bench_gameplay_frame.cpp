@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "bench/VerdictReporter.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelHandler.h"
@@ -39,112 +40,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/ui/Text.h"
-
-// --- Counting allocator ------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-std::atomic<uint64_t> gAllocatedBytes{0};
-std::atomic<uint64_t> gFrees{0};
-std::atomic<bool> gMeasuring{false};
-
-}  // namespace
-
-// A breakpoint here stops at every allocation of a measured frame, with its call path.
-extern "C" __attribute__((noinline)) void AllocatedWhileMeasuring(std::size_t size) {
-    asm volatile("" : : "r"(size) : "memory");
-}
-
-namespace {
-
-void* Allocate(std::size_t size, std::size_t alignment) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    if (gMeasuring.load(std::memory_order_relaxed)) AllocatedWhileMeasuring(size);
-    if (size == 0) size = 1;  // every new returns a distinct pointer
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-}
-
-void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
-    if (void* p = Allocate(size, alignment)) return p;
-    throw std::bad_alloc();
-}
-
-void Free(void* p) noexcept {
-    if (!p) return;
-    gFrees.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
-constexpr std::size_t kDefault = alignof(std::max_align_t);
-std::size_t A(std::align_val_t a) {
-    return static_cast<std::size_t>(a);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return AllocateOrThrow(n, kDefault);
-}
-void* operator new[](std::size_t n) {
-    return AllocateOrThrow(n, kDefault);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return AllocateOrThrow(n, A(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return AllocateOrThrow(n, A(a));
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return Allocate(n, kDefault);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return Allocate(n, kDefault);
-}
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, A(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, A(a));
-}
-
-void operator delete(void* p) noexcept {
-    Free(p);
-}
-void operator delete[](void* p) noexcept {
-    Free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    Free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    Free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    Free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    Free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    Free(p);
-}
 
 namespace {
 
@@ -288,10 +183,8 @@ void BM_GameplayFrame(benchmark::State& state) {
     double worstMs = 0, totalMs = 0;
     double farthestWalk = 0;
 
-    const uint64_t allocationsBefore = gAllocations.load(std::memory_order_relaxed);
-    const uint64_t bytesBefore = gAllocatedBytes.load(std::memory_order_relaxed);
-    const uint64_t freesBefore = gFrees.load(std::memory_order_relaxed);
-    gMeasuring.store(true, std::memory_order_relaxed);
+    const bench::AllocationCounts countsBefore = bench::CountedAllocations();
+    bench::TraceAllocations(true);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         level.Frame();
@@ -303,10 +196,11 @@ void BM_GameplayFrame(benchmark::State& state) {
         farthestWalk = std::max(farthestWalk,
                                 static_cast<double>(platform::Vector3::Distance(at, farmerBefore)));
     }
-    gMeasuring.store(false, std::memory_order_relaxed);
-    const uint64_t allocations = gAllocations.load(std::memory_order_relaxed) - allocationsBefore;
-    const uint64_t bytes = gAllocatedBytes.load(std::memory_order_relaxed) - bytesBefore;
-    const uint64_t frees = gFrees.load(std::memory_order_relaxed) - freesBefore;
+    bench::TraceAllocations(false);
+    const bench::AllocationCounts counted = bench::AllocationsSince(countsBefore);
+    const uint64_t allocations = counted.allocations;
+    const uint64_t bytes = counted.bytes;
+    const uint64_t frees = counted.frees;
 
     const Activity& a = gActivity;
     const size_t typed = objective ? objective->GetText().size() : 0;
@@ -339,18 +233,10 @@ void BM_GameplayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
-// The replaced operators must be the ones in use, or every count below reads zero.
-bool CountingAllocatorInUse() {
-    const uint64_t before = gAllocations.load(std::memory_order_relaxed);
-    auto plain = std::make_unique<int>(1);
-    benchmark::DoNotOptimize(plain.get());
-    return gAllocations.load(std::memory_order_relaxed) - before == 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!CountingAllocatorInUse()) {
+    if (!bench::CountingAllocatorInUse()) {
         std::printf("gameplay frame: the counting operator new is not in use: FAIL\n");
         return 1;
     }

@@ -15,96 +15,13 @@
 #include <memory>
 #include <new>
 
+#include "bench/CountingAllocator.h"
 #include "bench/VerdictReporter.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-
-// --- Counting allocator ------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-std::atomic<uint64_t> gAllocatedBytes{0};
-
-void* Allocate(std::size_t size, std::size_t alignment) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-}
-void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
-    if (void* p = Allocate(size, alignment)) return p;
-    throw std::bad_alloc();
-}
-constexpr std::size_t kDefault = alignof(std::max_align_t);
-std::size_t A(std::align_val_t a) {
-    return static_cast<std::size_t>(a);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return AllocateOrThrow(n, kDefault);
-}
-void* operator new[](std::size_t n) {
-    return AllocateOrThrow(n, kDefault);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return AllocateOrThrow(n, A(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return AllocateOrThrow(n, A(a));
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return Allocate(n, kDefault);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return Allocate(n, kDefault);
-}
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, A(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, A(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -197,12 +114,12 @@ void BM_BusyPhysicsFrame(benchmark::State& state) {
     }
 
     const Activity before = gActivity;
-    const uint64_t allocationsBefore = gAllocations.load(std::memory_order_relaxed);
-    const uint64_t bytesBefore = gAllocatedBytes.load(std::memory_order_relaxed);
+    const bench::AllocationCounts countsBefore = bench::CountedAllocations();
     const double fixedBefore = field.world.Clock().fixedTime;
     for (auto _ : state) field.world.Step(kFrameTime);
-    const uint64_t allocations = gAllocations.load(std::memory_order_relaxed) - allocationsBefore;
-    const uint64_t bytes = gAllocatedBytes.load(std::memory_order_relaxed) - bytesBefore;
+    const bench::AllocationCounts counted = bench::AllocationsSince(countsBefore);
+    const uint64_t allocations = counted.allocations;
+    const uint64_t bytes = counted.bytes;
     const double steps = std::round((field.world.Clock().fixedTime - fixedBefore) / 0.02);
 
     const Activity& a = gActivity;
@@ -231,17 +148,10 @@ void BM_BusyPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyPhysicsStep)->Unit(benchmark::kMicrosecond);
 
-bool CountingAllocatorInUse() {
-    const uint64_t before = gAllocations.load(std::memory_order_relaxed);
-    auto plain = std::make_unique<int>(1);
-    benchmark::DoNotOptimize(plain.get());
-    return gAllocations.load(std::memory_order_relaxed) - before == 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!CountingAllocatorInUse()) {
+    if (!bench::CountingAllocatorInUse()) {
         std::printf("physics step: the counting operator new is not in use: FAIL\n");
         return 1;
     }
