@@ -28,26 +28,6 @@ namespace fs = std::filesystem;
 
 namespace coretest {
 
-void RunLog::Add(std::string label) {
-    labels.push_back(std::move(label));
-    times.push_back(platform::Time::GameTime());
-    frames.push_back(platform::Time::FrameCount());
-}
-
-double RunLog::TimeOf(const std::string& label) const {
-    for (size_t i = 0; i < labels.size(); ++i)
-        if (labels[i] == label) return times[i];
-    return -1;
-}
-
-GameplayEvent Logged(RunLog& log, std::string label, float time) {
-    GameplayEvent event;
-    event.Name = label;
-    event.Time = time;
-    event.DoWork.AddListener([&log, label] { log.Add(label); });
-    return event;
-}
-
 void ResetProcessState() {
     platform::InstallPreferences(nullptr);
     platform::PlatformSettings::Install(nlohmann::json::object());
@@ -208,24 +188,6 @@ bool CodeScenes::Build(platform::World& world, std::string_view sceneName,
     }
     it->second(world);
     return true;
-}
-
-int Plays(const platform::AudioSource& source, const std::string& clip) {
-    const auto* voice =
-        dynamic_cast<const platform::HeadlessAudioVoice*>(source.Playback().Voice());
-    if (!voice) return -1;
-    int plays = 0;
-    for (const auto& event : voice->Log())
-        if (event.kind == platform::HeadlessAudioEvent::Kind::Play && event.clip == clip) ++plays;
-    return plays;
-}
-
-std::shared_ptr<platform::AudioClip> PackagedClip(const char* file) {
-    std::string error;
-    auto clip =
-        platform::AudioClip::LoadWav(platform::PackageRoot() / "assets" / "audio" / file, &error);
-    EXPECT_TRUE(clip) << error;
-    return clip;
 }
 
 }  // namespace coretest

@@ -19,6 +19,7 @@
 #include "gameplay/LevelHandler.h"
 #include "gameplay/UIHandler.h"
 #include "platform/core/World.h"
+#include "tests/gameplay/EventLog.h"
 
 namespace platform {
 class Text;
@@ -26,19 +27,11 @@ class Text;
 
 namespace coretest {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// What ran, in order, with the game time and frame it ran at.
-struct RunLog {
-    std::vector<std::string> labels;
-    std::vector<double> times;
-    std::vector<uint64_t> frames;
-    void Add(std::string label);
-    double TimeOf(const std::string& label) const;  // -1 when it did not run
-};
-
-// An event whose callback list logs `label`.
-GameplayEvent Logged(RunLog& log, std::string label, float time = 0);
+using gameplaytest::kFrame;
+using gameplaytest::Logged;
+using gameplaytest::PackagedClip;
+using gameplaytest::Plays;
+using gameplaytest::RunLog;
 
 // Resets every single instance the gameplay core and its collaborators keep, and the
 // process-wide settings they read.
@@ -105,7 +98,5 @@ public:
 };
 
 // How many times the source's headless voice was told to play `clip`.
-int Plays(const platform::AudioSource& source, const std::string& clip);
-std::shared_ptr<platform::AudioClip> PackagedClip(const char* file);
 
 }  // namespace coretest

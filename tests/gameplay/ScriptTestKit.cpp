@@ -11,18 +11,6 @@
 
 namespace scripttest {
 
-size_t RunLog::Count(const std::string& label) const {
-    return static_cast<size_t>(std::count(labels.begin(), labels.end(), label));
-}
-
-GameplayEvent Logged(RunLog& log, std::string label, float time) {
-    GameplayEvent event;
-    event.Name = label;
-    event.Time = time;
-    event.DoWork.AddListener([&log, label] { log.Add(label); });
-    return event;
-}
-
 ScriptScene::ScriptScene() {
     platform::InstallPreferences(nullptr);
     GameManager::Instance.Reset();
@@ -59,24 +47,6 @@ double ScriptScene::FramesUntil(const std::function<bool()>& done, int limit) {
     const double start = world.Clock().time;
     for (int i = 0; i < limit && !done(); ++i) world.Step(kFrame);
     return world.Clock().time - start;
-}
-
-std::shared_ptr<platform::AudioClip> PackagedClip(const char* file) {
-    std::string error;
-    auto clip =
-        platform::AudioClip::LoadWav(platform::PackageRoot() / "assets" / "audio" / file, &error);
-    EXPECT_TRUE(clip) << error;
-    return clip;
-}
-
-int Plays(const platform::AudioSource& source, const std::string& clip) {
-    const auto* voice =
-        dynamic_cast<const platform::HeadlessAudioVoice*>(source.Playback().Voice());
-    if (!voice) return -1;
-    int plays = 0;
-    for (const auto& event : voice->Log())
-        if (event.kind == platform::HeadlessAudioEvent::Kind::Play && event.clip == clip) ++plays;
-    return plays;
 }
 
 }  // namespace scripttest

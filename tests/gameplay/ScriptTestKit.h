@@ -11,24 +11,15 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameplayEvent.h"
 #include "platform/core/World.h"
+#include "tests/gameplay/EventLog.h"
 
 namespace scripttest {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// What ran, in order, with the game time it ran at.
-struct RunLog {
-    std::vector<std::string> labels;
-    std::vector<double> times;
-    void Add(std::string label) {
-        labels.push_back(std::move(label));
-        times.push_back(platform::Time::GameTime());
-    }
-    size_t Count(const std::string& label) const;
-};
-
-// An event whose callback list logs `label`.
-GameplayEvent Logged(RunLog& log, std::string label, float time = 0);
+using gameplaytest::kFrame;
+using gameplaytest::Logged;
+using gameplaytest::PackagedClip;
+using gameplaytest::Plays;
+using gameplaytest::RunLog;
 
 class ScriptScene {
 public:
@@ -46,10 +37,5 @@ public:
     // Steps frames until `done` holds (at most `limit` frames); the game time that took.
     double FramesUntil(const std::function<bool()>& done, int limit = 100000);
 };
-
-// A packaged clip from assets/audio ("coin.wav").
-std::shared_ptr<platform::AudioClip> PackagedClip(const char* file);
-// How many times the source's headless voice was told to play `clip`.
-int Plays(const platform::AudioSource& source, const std::string& clip);
 
 }  // namespace scripttest
