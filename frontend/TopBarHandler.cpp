@@ -9,7 +9,6 @@
 #include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
-#include "platform/device/FileHost.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Text.h"
@@ -255,7 +254,7 @@ platform::Routine TopBarHandler::CheckInternetConnection() {
         co_await StaticVariables::waitThreeSec;
         // No test address, no monitor: an overlay without one must not freeze the game.
         if (TestUrl.empty()) continue;
-        const auto request = platform::HttpRequest::Get(platform::FileHost::Substitute(TestUrl));
+        const auto request = platform::HttpRequest::Get(TestUrl);
         co_await *request;
         if (request->Result() != platform::HttpResult::Success) {
             SetActive(NoInternetPanel, true);
