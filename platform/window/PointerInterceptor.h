@@ -1,0 +1,22 @@
+#pragma once
+// Something drawn over the game that takes pointer presses before the UI does (the
+// simulated ads). The window input asks it first; a press it takes, with that pointer's
+// moves and release, never reaches the UI behind it.
+
+#include "platform/math/Vector2.h"
+
+namespace platform::window {
+
+class PointerInterceptor {
+public:
+    virtual ~PointerInterceptor() = default;
+    // A pointer went down at a screen point (pixels, origin lower-left, y up). True: it is
+    // taken, the UI does not see it.
+    virtual bool TakePointerDown(Vector2 screenPoint, Vector2 screenSize) = 0;
+    // The release of a press taken by TakePointerDown.
+    virtual void TakePointerUp(Vector2 screenPoint, Vector2 screenSize) = 0;
+    // True while the game must get no key, axis or pointer input at all (a full-screen ad).
+    virtual bool BlocksGameInput() const = 0;
+};
+
+}  // namespace platform::window
