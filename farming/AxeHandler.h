@@ -1,0 +1,51 @@
+#pragma once
+// Wood cutting: one tap of the HUD's axe button per swing. Each strike bursts the log into
+// flying pieces, raises the progress, grows the HUD fill and asks for a screen fade; the
+// scene's fade list then calls NextTurn, which stands the log up again or, after the last
+// strike, runs the completion events.
+
+#include <memory>
+#include <vector>
+
+#include "gameplay/GameplayEvent.h"
+#include "platform/core/Component.h"
+
+namespace platform {
+class Template;
+}
+
+class AxeHandler : public platform::Component {
+    TB_CLASS(AxeHandler, platform::Component)
+
+    static platform::Handle<AxeHandler> Instance;
+
+    platform::Handle<platform::SceneObject> Wood;       // the whole log
+    std::shared_ptr<platform::Template> WoodPieces;     // the split log
+    std::vector<GameplayEvent> OnComplete;              // run once the hits are done
+    float progress = 0;                                 // fraction of the work done
+    platform::Handle<platform::SceneObject> woodChild;  // the pieces of the latest strike
+    int hits = 0;                                       // strikes the log needs
+
+    void Awake() override;
+
+    // A new log needing `hits` strikes; leaves the HUD fill and the axe button alone.
+    void StartCutting(int hits);
+    // The axe button's click: hides the button and starts the farmer's swing.
+    void HitAxe();
+    // The moment the axe meets the log (called from the swing's callback lists).
+    void CutWood();
+    // Grows the fill to the progress over 0.5 s, then asks for the wood-cutting fade.
+    void SetProgress();
+    // Ends a strike once the fade has covered the screen: clears the pieces, then completes
+    // or shows the log and the button again.
+    void NextTurn();
+
+    // Strikes since StartCutting. The mission completes after exactly `hits` of them: adding
+    // 1 / hits in single precision can end a hair below 1 (12 or 19 hits).
+    int Strikes() const { return strikes; }
+
+private:
+    platform::Routine CutWoodTimed();
+
+    int strikes = 0;
+};
