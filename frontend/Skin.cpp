@@ -1,0 +1,5 @@
+#include "frontend/Skin.h"
+
+void Skin::Reflect(platform::RecordBuilder<Skin>& b) {
+    b.Field<&Skin::SkinTextures>("SkinTextures");
+}
