@@ -12,6 +12,9 @@ platform::Handle<LoadingHandler> LoadingHandler::Instance;
 
 void LoadingHandler::Reflect(platform::ClassBuilder<LoadingHandler>& b) {
     b.Field<&LoadingHandler::LoadingScreen>("LoadingScreen")
+        .Field<&LoadingHandler::LoadingBar>("LoadingBar")
+        .Field<&LoadingHandler::FillTime>("FillTime")
+        .Field<&LoadingHandler::OnFilled>("OnFilled")
         .Field<&LoadingHandler::sceneToLoad>("sceneToLoad")
         .Method<&LoadingHandler::ShowLoading>("ShowLoading")
         .Method<&LoadingHandler::LoadScene>("LoadScene");
@@ -35,8 +38,35 @@ void LoadingHandler::ShowLoading(std::string scene) {
     sceneToLoad = std::move(scene);
     if (platform::SceneObject* screen = LoadingScreen.Get()) screen->SetActive(true);
     AdHelper::HideBanner();
+
+    // A second request while filling starts the fill again for the new scene.
+    platform::Tweener& tweens = GetWorld().Tweens();
+    tweens.Kill(fill_);
+    if (platform::Image* bar = LoadingBar.Get()) bar->FillAmount(0);
+    const platform::Handle<LoadingHandler> self(this);
+    fill_ = tweens.Float(
+        platform::Handle<platform::Object>(this), 0, 1, FillTime,
+        [self](float amount) {
+            if (LoadingHandler* loading = self.Get())
+                if (platform::Image* bar = loading->LoadingBar.Get()) bar->FillAmount(amount);
+        },
+        [self] {
+            if (LoadingHandler* loading = self.Get()) loading->Filled();
+        },
+        /*ignoreTimeScale=*/true);
+}
+
+void LoadingHandler::Filled() {
+    fill_ = {};
+    OnFilled.Invoke();
 }
 
 void LoadingHandler::LoadScene() {
+    GetWorld().Tweens().Kill(fill_);
+    fill_ = {};
     platform::Application::LoadScene(sceneToLoad);
+}
+
+bool LoadingHandler::Filling() const {
+    return GetWorld().Tweens().IsActive(fill_);
 }
