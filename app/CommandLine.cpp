@@ -26,6 +26,9 @@ const char* UsageText() {
     return "usage: tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | "
            "--seconds S]\n"
            "                     [--frame-time S] [--settings FILE] [--input FILE]\n"
+           "                     [--screenshot FILE [--screenshot-at SECONDS]]\n"
+           "         without --headless: a window (F12 writes a screenshot); exit 2 with no "
+           "display\n"
            "       tillbrook validate [DIR]\n";
 }
 
@@ -54,6 +57,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     line.command = CommandLine::Command::Run;
     RunOptions& run = line.run;
+    bool screenshotAtGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& option = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -110,6 +114,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("a timeline file");
             if (!v) return std::nullopt;
             run.inputFile = *v;
+        } else if (option == "--screenshot") {
+            const std::string* v = value("a PNG file");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--screenshot needs a non-empty file name";
+                return std::nullopt;
+            }
+            run.screenshotFile = *v;
+        } else if (option == "--screenshot-at") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, run.screenshotAt) || run.screenshotAt < 0) {
+                error = "--screenshot-at needs seconds >= 0, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            screenshotAtGiven = true;
         } else {
             error = "unknown option: " + option;
             return std::nullopt;
@@ -117,6 +137,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (run.frames && run.seconds) {
         error = "give --frames or --seconds, not both";
+        return std::nullopt;
+    }
+    if (screenshotAtGiven && run.screenshotFile.empty()) {
+        error = "--screenshot-at needs --screenshot FILE";
+        return std::nullopt;
+    }
+    // The screenshot is where a headless run with one ends.
+    if (run.headless && !run.screenshotFile.empty() && (run.frames || run.seconds)) {
+        error =
+            "a headless --screenshot run ends at --screenshot-at; leave out --frames and "
+            "--seconds";
         return std::nullopt;
     }
     return line;

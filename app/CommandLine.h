@@ -2,6 +2,7 @@
 // The app's command line:
 //   tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | --seconds S]
 //                 [--frame-time S] [--settings FILE] [--input FILE]
+//                 [--screenshot FILE [--screenshot-at SECONDS]]
 //   tillbrook validate [DIR]
 // Parsing never exits: a bad line yields an error text for main to print (exit code 2).
 
@@ -20,6 +21,10 @@ struct RunOptions {
     double frameTime = 1.0 / 60.0;
     std::string settingsFile;
     std::string inputFile;  // a timeline of scripted input actions
+    // A PNG of the frame at screenshotAt seconds of the run. Headless: rendered offscreen,
+    // and the run ends there; in a window: taken from the window, the run goes on.
+    std::string screenshotFile;
+    double screenshotAt = 0;
 };
 
 struct CommandLine {

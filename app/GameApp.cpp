@@ -1,17 +1,17 @@
 #include "app/GameApp.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/HeadlessScreenshot.h"
+#include "app/WindowFrontEnd.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformSettings.h"
 #include "platform/core/World.h"
@@ -68,10 +68,10 @@ bool InstallPlatformServices(const AppSettings& settings, const RunOptions& opti
 }
 
 // The per-world engine services. False (exit code 2) when a service refuses its settings.
-bool InstallWorldSystems(platform::World& world,
+bool InstallWorldSystems(platform::World& world, std::shared_ptr<platform::InputSource> source,
                          std::shared_ptr<platform::InputTimeline> timeline) {
     try {
-        platform::InstallInput(world, nullptr, std::move(timeline));
+        platform::InstallInput(world, std::move(source), std::move(timeline));
         platform::InstallPhysics(world);
         platform::InstallNavigation(world);
         platform::InstallHttp(world);
@@ -92,6 +92,15 @@ int RunGame(const RunOptions& options) {
         std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
         return 2;
     }
+    // The window first: without a display there is nothing else to do.
+    std::unique_ptr<WindowFrontEnd> frontEnd;
+    if (!options.headless) {
+        frontEnd = WindowFrontEnd::Open(settings.windowWidth, settings.windowHeight, &error);
+        if (!frontEnd) {
+            std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+            return 2;
+        }
+    }
     std::filesystem::path dataDir = platform::DataFolder();
     if (!options.dataDir.empty())
         dataDir = options.dataDir;
@@ -101,11 +110,7 @@ int RunGame(const RunOptions& options) {
     platform::InstallPreferences(std::make_unique<platform::SqlitePreferenceStore>(dataDir));
     FileHostRun fileHostRun;
     if (!InstallPlatformServices(settings, options)) return 2;
-
-    if (!options.headless)
-        std::fprintf(
-            stderr,
-            "tillbrook: the window front end is not built yet; running headless in real time\n");
+    if (frontEnd) frontEnd->TakeScreen();
 
     std::shared_ptr<platform::InputTimeline> timeline;
     if (!options.inputFile.empty()) {
@@ -120,7 +125,8 @@ int RunGame(const RunOptions& options) {
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    if (!InstallWorldSystems(world, std::move(timeline))) return 2;
+    if (!InstallWorldSystems(world, frontEnd ? frontEnd->Input() : nullptr, std::move(timeline)))
+        return 2;
     std::string first = options.scene;
     if (first.empty()) {
         auto order = scenes.BuildOrder();
@@ -134,23 +140,18 @@ int RunGame(const RunOptions& options) {
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
-    // Headless runs step a fixed frame time as fast as they can; a paced run keeps to the
-    // wall clock so the game moves at its real speed.
+    if (frontEnd) return frontEnd->Run(world, options, dataDir, gInterrupted);
+    if (!options.screenshotFile.empty()) return RunToScreenshot(world, options, settings);
+
+    // Headless runs step a fixed frame time as fast as they can.
     const long long frameLimit =
         options.frames    ? *options.frames
         : options.seconds ? static_cast<long long>(*options.seconds / options.frameTime + 0.5)
                           : -1;
-    auto next = std::chrono::steady_clock::now();
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(options.frameTime));
     for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
         if (gInterrupted) world.Quit(0);
         if (world.QuitRequested()) break;
         world.Step(options.frameTime);
-        if (!options.headless) {
-            next += period;
-            std::this_thread::sleep_until(next);
-        }
     }
     return world.QuitRequested() ? world.ExitCode() : 0;
 }

@@ -34,6 +34,8 @@ public:
     bool ChannelPaused(int channel) const;
     int ChannelVolume(int channel) const;  // 0..128
     bool ChannelLooping(int channel) const;
+    // The mixer channel of a voice this backend made; -1 for any other voice.
+    static int ChannelOf(const AudioVoice* voice);
 
     // A clip's samples in the device's format, shared by the voices playing it.
     struct Chunk;

@@ -143,6 +143,7 @@ struct Showing {
     uint64_t openedFrame = 0;
     AdShowOutcome outcome = AdShowOutcome::Complete;
     std::function<void(AdShowOutcome)> finish;
+    bool closedByPlayer = false;
 };
 
 void Guarded(const std::function<void()>& f) {
@@ -181,6 +182,7 @@ public:
     std::optional<Showing> showing;
     std::vector<BannerState> banners;
     uint64_t nextBannerId = 1;
+    bool playerCloses = false;  // not reset by an install: the front end's choice
 };
 
 AdPump& Pump() {
@@ -190,7 +192,10 @@ AdPump& Pump() {
 
 void AdPump::BeginFrame(World& world) {
     const FrameClock& clock = world.Clock();
-    if (showing && clock.frameCount > showing->openedFrame &&
+    // An ad watched to its end waits for the player's close when a front end asks for it.
+    const bool waiting = showing && playerCloses && !showing->closedByPlayer &&
+                         showing->outcome == AdShowOutcome::Complete;
+    if (showing && !waiting && clock.frameCount > showing->openedFrame &&
         clock.realTime >= showing->state.closesAt) {
         Showing ended = std::move(*showing);
         showing.reset();
@@ -267,7 +272,16 @@ void AdSimulators::CloseShowingAd() {
     if (!showing) return;
     if (Now() < showing->state.closesAt && showing->outcome == AdShowOutcome::Complete)
         showing->outcome = AdShowOutcome::Skip;
-    showing->state.closesAt = Now();
+    showing->state.closesAt = std::min(showing->state.closesAt, Now());
+    showing->closedByPlayer = true;
+}
+
+void AdSimulators::PlayerClosesAds(bool on) {
+    Pump().playerCloses = on;
+}
+
+bool AdSimulators::PlayerClosesAds() {
+    return Pump().playerCloses;
 }
 
 std::span<const BannerState> AdSimulators::Banners() {

@@ -115,6 +115,11 @@ public:
     // The player closes the ad on screen; it closes at the next frame, and a rewarded ad
     // closed before its time counts as skipped. Nothing when no ad is showing.
     static void CloseShowingAd();
+    // On (a window run): an ad watched to its end stays on screen until CloseShowingAd,
+    // as a player taps its close button. Off (the default, headless runs and tests): it
+    // closes by itself after showSeconds. Kept across installs.
+    static void PlayerClosesAds(bool on);
+    static bool PlayerClosesAds();
     static std::span<const BannerState> Banners();
     // The banners on screen now.
     static size_t VisibleBannerCount();

@@ -59,6 +59,7 @@ private:
     enum Contributor { Keys, Mouse, Pad, kContributors };
 
     void Key(const SDL_KeyboardEvent& key, bool down);
+    void SetKey(KeyCode key, bool down);
     void MouseButton(const SDL_MouseButtonEvent& button, bool down);
     void MouseMotion(const SDL_MouseMotionEvent& motion);
     void Finger(const SDL_TouchFingerEvent& finger);

@@ -1,0 +1,109 @@
+#include "platform/window/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/device/Device.h"
+
+namespace platform::window {
+
+struct SdlWindow::State {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    int width = 0, height = 0;
+    int drawableWidth = 0, drawableHeight = 0;
+};
+
+namespace {
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+}  // namespace
+
+bool SdlWindow::DisplayNamed() {
+    return Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+}
+
+void* SdlWindow::GetProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, std::string* error) {
+    auto fail = [&](std::string reason) -> std::unique_ptr<SdlWindow> {
+        if (error) *error = std::move(reason);
+        return nullptr;
+    };
+    if (!DisplayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot open the video subsystem: ") + SDL_GetError());
+    // The game is played in landscape only.
+    if (width <= 0 || height <= 0) width = kDefaultWidth, height = kDefaultHeight;
+    if (height > width) std::swap(width, height);
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->state_ = std::make_unique<State>();
+    w->state_->window =
+        SDL_CreateWindow("Tillbrook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->state_->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    w->state_->context = SDL_GL_CreateContext(w->state_->window);
+    if (!w->state_->context)
+        return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(w->state_->window, w->state_->context);
+    // Adaptive vsync first, plain vsync next; without either the loop still caps its step.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    // A landscape window never becomes narrower than it is tall.
+    SDL_SetWindowMinimumSize(w->state_->window, 320, 180);
+    w->UpdateSize();
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (!state_) return;
+    if (state_->context) SDL_GL_DeleteContext(state_->context);
+    if (state_->window) SDL_DestroyWindow(state_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+int SdlWindow::Width() const {
+    return state_->width;
+}
+int SdlWindow::Height() const {
+    return state_->height;
+}
+int SdlWindow::DrawableWidth() const {
+    return state_->drawableWidth;
+}
+int SdlWindow::DrawableHeight() const {
+    return state_->drawableHeight;
+}
+
+void SdlWindow::UpdateSize() {
+    SDL_GetWindowSize(state_->window, &state_->width, &state_->height);
+    SDL_GL_GetDrawableSize(state_->window, &state_->drawableWidth, &state_->drawableHeight);
+    if (state_->drawableWidth <= 0 || state_->drawableHeight <= 0) {
+        state_->drawableWidth = state_->width;
+        state_->drawableHeight = state_->height;
+    }
+    // A minimised window reports 0: keep the last screen the UI laid out for.
+    if (state_->drawableWidth > 0 && state_->drawableHeight > 0)
+        Device::ScreenSize(state_->drawableWidth, state_->drawableHeight);
+}
+
+void SdlWindow::Swap() {
+    SDL_GL_SwapWindow(state_->window);
+}
+
+void SdlWindow::Title(const std::string& title) {
+    SDL_SetWindowTitle(state_->window, title.c_str());
+}
+
+}  // namespace platform::window
