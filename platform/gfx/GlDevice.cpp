@@ -1,0 +1,347 @@
+#include "platform/gfx/GlDevice.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/gfx/PrimitiveGeometry.h"
+
+namespace platform::gfx {
+
+namespace {
+
+// GLSL 330 core written so that swapping this first line for "#version 300 es" is all an
+// OpenGL ES 3.0 build needs (precision qualifiers are accepted and ignored by 330).
+constexpr const char* kVersion = "#version 330 core\nprecision mediump float;\n";
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uTransform;
+uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vNormal = mat3(uNormalMatrix) * aNormal;
+    vUv = aUv;
+    gl_Position = uTransform * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+// Diffuse light from one sun over an ambient floor: a face turned to the sun shows its colour
+// exactly, one turned away keeps the ambient share.
+constexpr const char* kLitFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform vec3 uToSun;
+uniform float uAmbient;
+out vec4 fragColor;
+void main() {
+    float diffuse = max(dot(normalize(vNormal), uToSun), 0.0);
+    float light = uAmbient + (1.0 - uAmbient) * diffuse;
+    vec4 c = uColor * texture(uTexture, vUv);
+    fragColor = vec4(c.rgb * light, c.a);
+}
+)";
+
+constexpr const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kUnlitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+constexpr size_t kStreamVertices = 16384;  // a multiple of 6: whole quads per batch
+
+GLuint Compile(const GlApi& gl, GLenum kind, const char* body, std::string* error) {
+    const GLuint shader = gl.CreateShader(kind);
+    const char* sources[2] = {kVersion, body};
+    gl.ShaderSource(shader, 2, sources, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::string text(log);
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        if (error) *error = "a shader does not compile: " + text;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GlDevice::~GlDevice() {
+    if (!ready_) return;
+    Flush();
+    for (auto& [key, upload] : uploads_) gl_.DeleteTextures(1, &upload.id);
+    gl_.DeleteTextures(1, &white_);
+    for (auto& p : primitives_) {
+        gl_.DeleteVertexArrays(1, &p.vao);
+        gl_.DeleteBuffers(1, &p.vertices);
+        gl_.DeleteBuffers(1, &p.indices);
+    }
+    gl_.DeleteVertexArrays(1, &streamVao_);
+    gl_.DeleteBuffers(1, &streamBuffer_);
+    gl_.DeleteProgram(lit_.id);
+    gl_.DeleteProgram(unlit_.id);
+}
+
+bool GlDevice::BuildProgram(Program& program, const char* vertex, const char* fragment,
+                            std::string* error) {
+    const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return false;
+    const GLuint fs = Compile(gl_, GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        gl_.DeleteShader(vs);
+        return false;
+    }
+    program.id = gl_.CreateProgram();
+    gl_.AttachShader(program.id, vs);
+    gl_.AttachShader(program.id, fs);
+    gl_.LinkProgram(program.id);
+    gl_.DeleteShader(vs);
+    gl_.DeleteShader(fs);
+    GLint ok = 0;
+    gl_.GetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        gl_.GetProgramInfoLog(program.id, sizeof log, nullptr, log);
+        if (error) *error = std::string("a shader program does not link: ") + log;
+        return false;
+    }
+    program.transform = gl_.GetUniformLocation(program.id, "uTransform");
+    program.model = gl_.GetUniformLocation(program.id, "uModel");
+    program.normalMatrix = gl_.GetUniformLocation(program.id, "uNormalMatrix");
+    program.color = gl_.GetUniformLocation(program.id, "uColor");
+    program.texture = gl_.GetUniformLocation(program.id, "uTexture");
+    program.toSun = gl_.GetUniformLocation(program.id, "uToSun");
+    program.ambient = gl_.GetUniformLocation(program.id, "uAmbient");
+    gl_.UseProgram(program.id);
+    gl_.Uniform1i(program.texture, 0);
+    return true;
+}
+
+bool GlDevice::Init(void* (*getProc)(const char*), std::string* error) {
+    if (!gl_.Load(getProc, error)) return false;
+    const char* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION));
+    if (!version) {
+        if (error) *error = "no GL context is current";
+        return false;
+    }
+    // Programs and buffers exist from here on; the destructor frees them whatever follows.
+    ready_ = true;
+    if (!BuildProgram(lit_, kLitVertex, kLitFragment, error) ||
+        !BuildProgram(unlit_, kUnlitVertex, kUnlitFragment, error))
+        return false;
+
+    for (int type = 0; type < 6; ++type) {
+        const PrimitiveGeometry geometry = BuildPrimitive(static_cast<PrimitiveType>(type));
+        PrimitiveBuffers& p = primitives_[type];
+        gl_.GenVertexArrays(1, &p.vao);
+        gl_.GenBuffers(1, &p.vertices);
+        gl_.GenBuffers(1, &p.indices);
+        gl_.BindVertexArray(p.vao);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, p.vertices);
+        gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(geometry.vertices.size() * sizeof(MeshVertex)),
+                       geometry.vertices.data(), GL_STATIC_DRAW);
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.indices);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       GLsizeiptr(geometry.indices.size() * sizeof(uint16_t)),
+                       geometry.indices.data(), GL_STATIC_DRAW);
+        const auto stride = GLsizei(sizeof(MeshVertex));
+        gl_.EnableVertexAttribArray(0);
+        gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        gl_.EnableVertexAttribArray(1);
+        gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        gl_.EnableVertexAttribArray(2);
+        gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        p.indexCount = GLsizei(geometry.indices.size());
+    }
+
+    gl_.GenVertexArrays(1, &streamVao_);
+    gl_.GenBuffers(1, &streamBuffer_);
+    gl_.BindVertexArray(streamVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamVertices * sizeof(StreamVertex)), nullptr,
+                   GL_DYNAMIC_DRAW);
+    const auto stride = GLsizei(sizeof(StreamVertex));
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(StreamVertex, x)));
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(StreamVertex, u)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(StreamVertex, r)));
+    gl_.BindVertexArray(0);
+    pending_.reserve(kStreamVertices);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    gl_.GenTextures(1, &white_);
+    gl_.BindTexture(GL_TEXTURE_2D, white_);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    uploads_.reserve(256);
+    return true;
+}
+
+// --- Textures ------------------------------------------------------------------------------
+
+void GlDevice::UploadPixels(Upload& upload, const Texture& texture) {
+    gl_.BindTexture(GL_TEXTURE_2D, upload.id);
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Row 0 of a Texture is its top row and goes in first, so texture coordinate v = 0 is the
+    // top of the image: the drawing code maps sprite rectangles (y up) accordingly.
+    if (upload.width == texture.Width() && upload.height == texture.Height()) {
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.Width(), texture.Height(), GL_RGBA,
+                          GL_UNSIGNED_BYTE, texture.Pixels().data());
+    } else {
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.Width(), texture.Height(), 0, GL_RGBA,
+                       GL_UNSIGNED_BYTE, texture.Pixels().data());
+        upload.width = texture.Width();
+        upload.height = texture.Height();
+    }
+    upload.version = texture.Version();
+}
+
+GLuint GlDevice::TextureOf(const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->Width() <= 0) return white_;
+    auto it = uploads_.find(texture.get());
+    if (it != uploads_.end() && it->second.source.expired()) {
+        // The address was freed and reused by a new texture: start over.
+        gl_.DeleteTextures(1, &it->second.id);
+        uploads_.erase(it);
+        it = uploads_.end();
+    }
+    if (it == uploads_.end()) {
+        Upload fresh;
+        fresh.source = texture;
+        gl_.GenTextures(1, &fresh.id);
+        gl_.BindTexture(GL_TEXTURE_2D, fresh.id);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        it = uploads_.emplace(texture.get(), std::move(fresh)).first;
+        UploadPixels(it->second, *texture);
+    } else if (it->second.version != texture->Version()) {
+        Flush();  // a pending batch may still sample the old pixels
+        UploadPixels(it->second, *texture);
+    }
+    return it->second.id;
+}
+
+void GlDevice::SweepTextures() {
+    if (sweepCountdown_-- > 0) return;
+    sweepCountdown_ = 600;
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+        if (it->second.source.expired()) {
+            gl_.DeleteTextures(1, &it->second.id);
+            it = uploads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- Lit meshes ----------------------------------------------------------------------------
+
+void GlDevice::BeginMeshes(const Matrix4& viewProjection, Vector3 toSun, float ambient) {
+    Flush();
+    viewProjection_ = viewProjection;
+    gl_.UseProgram(lit_.id);
+    gl_.UniformMatrix4fv(lit_.transform, 1, GL_FALSE, viewProjection.Data());
+    gl_.Uniform3f(lit_.toSun, toSun.x, toSun.y, toSun.z);
+    gl_.Uniform1f(lit_.ambient, ambient);
+    gl_.ActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::DrawPrimitive(PrimitiveType type, const Matrix4& model, Color color,
+                             GLuint texture) {
+    const PrimitiveBuffers& p = primitives_[static_cast<int>(type)];
+    // Normals go through the inverse transpose, so squashed shapes keep upright normals;
+    // OpenGL ES 3.0 allows the transpose flag here too.
+    const Matrix4 inverse = model.Inverse();
+    gl_.UniformMatrix4fv(lit_.model, 1, GL_FALSE, model.Data());
+    gl_.UniformMatrix4fv(lit_.normalMatrix, 1, GL_TRUE, inverse.Data());
+    gl_.Uniform4f(lit_.color, color.r, color.g, color.b, color.a);
+    gl_.BindTexture(GL_TEXTURE_2D, texture);
+    gl_.BindVertexArray(p.vao);
+    gl_.DrawElements(GL_TRIANGLES, p.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+// --- Streamed triangles --------------------------------------------------------------------
+
+void GlDevice::BeginStream(const Matrix4& transform) {
+    Flush();
+    streamTransform_ = transform;
+    gl_.UseProgram(unlit_.id);
+    gl_.UniformMatrix4fv(unlit_.transform, 1, GL_FALSE, transform.Data());
+    gl_.ActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::Triangles(GLuint texture, std::span<const StreamVertex> vertices) {
+    if (texture != pendingTexture_) Flush();
+    pendingTexture_ = texture;
+    for (size_t done = 0; done < vertices.size();) {
+        if (pending_.size() + 3 > kStreamVertices) {
+            Flush();
+            pendingTexture_ = texture;
+        }
+        const size_t room = (kStreamVertices - pending_.size()) / 3 * 3;
+        const size_t take = std::min(room, vertices.size() - done);
+        pending_.insert(pending_.end(), vertices.begin() + done, vertices.begin() + done + take);
+        done += take;
+    }
+}
+
+void GlDevice::Quad(GLuint texture, const StreamVertex& a, const StreamVertex& b,
+                    const StreamVertex& c, const StreamVertex& d) {
+    const StreamVertex triangles[6] = {a, b, c, a, c, d};
+    Triangles(texture, triangles);
+}
+
+void GlDevice::Flush() {
+    if (pending_.empty()) return;
+    gl_.UseProgram(unlit_.id);
+    gl_.BindTexture(GL_TEXTURE_2D, pendingTexture_);
+    gl_.BindVertexArray(streamVao_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(pending_.size() * sizeof(StreamVertex)),
+                      pending_.data());
+    gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(pending_.size()));
+    pending_.clear();
+}
+
+}  // namespace platform::gfx

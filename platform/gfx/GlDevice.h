@@ -1,0 +1,104 @@
+#pragma once
+// What every drawing pass shares on one GL context: the entry points, the two shader
+// programs (lit meshes; unlit coloured and textured triangles), the uploaded primitive
+// meshes, a white texture, the texture uploads of the platform's textures and a vertex stream
+// for everything built on the CPU each frame (sprites, lines, particles, the UI).
+//
+// The stream batches triangles until the texture or the transform changes, so a HUD of
+// plain panels costs a few draw calls. Nothing allocates once the caches are warm.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/GlApi.h"
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+
+namespace platform::gfx {
+
+// One vertex of the stream: position, texture coordinate, colour (multiplied with the texel).
+struct StreamVertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+};
+
+class GlDevice {
+public:
+    GlDevice() = default;
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    // Loads the entry points, builds the programs and the primitive meshes. False with a
+    // one-line reason on failure.
+    bool Init(void* (*getProc)(const char*), std::string* error);
+    const GlApi& Gl() const { return gl_; }
+
+    // --- Textures ----------------------------------------------------------------------
+    // The GL texture of `texture`, uploaded on first use and again when its pixels change;
+    // the white texture for null.
+    GLuint TextureOf(const std::shared_ptr<Texture>& texture);
+    GLuint WhiteTexture() const { return white_; }
+    // Forgets uploads whose texture is gone (call once a frame; it works every few seconds).
+    void SweepTextures();
+
+    // --- Lit meshes --------------------------------------------------------------------
+    // Binds the lit program for a view; toSun is the unit direction towards the light.
+    void BeginMeshes(const Matrix4& viewProjection, Vector3 toSun, float ambient);
+    void DrawPrimitive(PrimitiveType type, const Matrix4& model, Color color, GLuint texture);
+
+    // --- Streamed triangles ------------------------------------------------------------
+    // Starts (or changes) the transform of streamed vertices; flushes what is pending.
+    void BeginStream(const Matrix4& transform);
+    // Three vertices per triangle, all with `texture`.
+    void Triangles(GLuint texture, std::span<const StreamVertex> vertices);
+    // A quad from its four corners in order around it.
+    void Quad(GLuint texture, const StreamVertex& a, const StreamVertex& b, const StreamVertex& c,
+              const StreamVertex& d);
+    void Flush();
+
+private:
+    struct Program {
+        GLuint id = 0;
+        GLint transform = -1, model = -1, normalMatrix = -1, color = -1, texture = -1, toSun = -1,
+              ambient = -1;
+    };
+    struct PrimitiveBuffers {
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Upload {
+        std::weak_ptr<Texture> source;
+        GLuint id = 0;
+        uint32_t version = 0;
+        int width = 0, height = 0;
+    };
+
+    bool BuildProgram(Program& program, const char* vertex, const char* fragment,
+                      std::string* error);
+    void UploadPixels(Upload& upload, const Texture& texture);
+
+    GlApi gl_;
+    bool ready_ = false;
+    Program lit_, unlit_;
+    PrimitiveBuffers primitives_[6];
+    Matrix4 viewProjection_;
+    GLuint white_ = 0;
+    std::unordered_map<const Texture*, Upload> uploads_;
+    uint32_t sweepCountdown_ = 0;
+
+    GLuint streamVao_ = 0, streamBuffer_ = 0;
+    std::vector<StreamVertex> pending_;
+    GLuint pendingTexture_ = 0;
+    Matrix4 streamTransform_;
+};
+
+}  // namespace platform::gfx

@@ -1,0 +1,233 @@
+#include "platform/gfx/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::gfx {
+
+namespace {
+
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+StreamVertex At(Vector3 p, float u, float v, Color c) {
+    return {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a};
+}
+
+Color MaterialColor(const Renderer& renderer) {
+    const Material* material = renderer.material.get();
+    return material ? material->Color() : Color::White();
+}
+
+bool IsTranslucent(const MeshRenderer& renderer) {
+    return MaterialColor(renderer).a < 0.999f;
+}
+
+template <class T>
+bool Culled(const Camera& camera, const T& component, Vector3 eye) {
+    const SceneObject& object = component.GameObject();
+    return !camera.Draws(object.Layer(), Vector3::Distance(eye, object.GetTransform().Position()));
+}
+
+}  // namespace
+
+SceneDrawer::SceneDrawer(GlDevice& device) : device_(device) {
+    cameras_.reserve(8);
+    meshes_.reserve(1024);
+    transparentMeshes_.reserve(64);
+    sprites_.reserve(64);
+    lines_.reserve(16);
+    particles_.reserve(32);
+    linePoints_.reserve(256);
+}
+
+void SceneDrawer::Gather(const SceneObject& object) {
+    if (!object.ActiveInHierarchy()) return;
+    for (const auto& component : object.Components()) {
+        const Component* c = component.get();
+        if (!c->IsEnabled()) continue;
+        if (auto* mesh = dynamic_cast<const MeshRenderer*>(c))
+            (IsTranslucent(*mesh) ? transparentMeshes_ : meshes_).push_back(mesh);
+        else if (auto* sprite = dynamic_cast<const SpriteRenderer*>(c))
+            sprites_.push_back(sprite);
+        else if (auto* line = dynamic_cast<const LineRenderer*>(c))
+            lines_.push_back(line);
+        else if (auto* system = dynamic_cast<const ParticleSystem*>(c))
+            if (system->ParticleCount() > 0) particles_.push_back(system);
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) Gather(*object.Child(i));
+}
+
+void SceneDrawer::Draw(World& world, int width, int height) {
+    const GlApi& gl = device_.Gl();
+    cameras_.clear();
+    Camera::AllCameras(cameras_);
+    // Depth order, ties kept in enable order (an insertion sort: no scratch memory).
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j - 1]->depth > cameras_[j]->depth; --j)
+            std::swap(cameras_[j - 1], cameras_[j]);
+
+    gl.Viewport(0, 0, width, height);
+    gl.DepthMask(GL_TRUE);
+    const Color sky = cameras_.empty() ? Color::Black() : cameras_.front()->backgroundColor;
+    gl.ClearColor(sky.r, sky.g, sky.b, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cameras_.empty() || width <= 0 || height <= 0) return;
+
+    meshes_.clear();
+    transparentMeshes_.clear();
+    sprites_.clear();
+    lines_.clear();
+    particles_.clear();
+    for (const auto& root : world.Roots()) Gather(*root);
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const float aspect = float(width) / float(height);
+    for (size_t i = 0; i < cameras_.size(); ++i) {
+        if (i > 0) {
+            gl.DepthMask(GL_TRUE);
+            gl.Clear(GL_DEPTH_BUFFER_BIT);
+        }
+        DrawView(*cameras_[i], aspect);
+    }
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_DEPTH_TEST);
+}
+
+void SceneDrawer::DrawView(const Camera& camera, float aspect) {
+    const Transform& eyeTransform = camera.GameObject().GetTransform();
+    const Vector3 eye = eyeTransform.Position();
+    const Quaternion eyeRotation = eyeTransform.Rotation();
+    const Matrix4 view = Matrix4::TRS(eye, eyeRotation, Vector3::One()).Inverse();
+    const float nearClip = std::max(camera.nearClip, 1e-3f);
+    const float farClip = std::max(camera.farClip, nearClip * 1.01f);
+    const Matrix4 viewProjection =
+        Matrix4::Perspective(camera.fieldOfView, aspect, nearClip, farClip) * view;
+
+    device_.BeginMeshes(viewProjection, toSun, ambient);
+    for (const MeshRenderer* mesh : meshes_)
+        if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, false);
+
+    // Everything see-through after the solid scene, without hiding what lies behind it.
+    device_.Gl().DepthMask(GL_FALSE);
+    for (const MeshRenderer* mesh : transparentMeshes_)
+        if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, true);
+    device_.BeginStream(viewProjection);
+    for (const SpriteRenderer* sprite : sprites_)
+        if (!Culled(camera, *sprite, eye)) DrawSprite(*sprite);
+    for (const LineRenderer* line : lines_)
+        if (!Culled(camera, *line, eye)) DrawLine(*line, eye);
+    const Vector3 right = eyeRotation * Vector3::Right(), up = eyeRotation * Vector3::Up();
+    for (const ParticleSystem* system : particles_)
+        if (!Culled(camera, *system, eye)) DrawParticles(*system, right, up);
+    device_.Flush();
+    device_.Gl().DepthMask(GL_TRUE);
+}
+
+void SceneDrawer::DrawMesh(const MeshRenderer& renderer, bool transparent) {
+    const MeshFilter* filter = renderer.GameObject().GetComponent<MeshFilter>();
+    const Mesh* mesh = filter ? filter->mesh.get() : nullptr;
+    if (!mesh) return;
+    const Material* material = renderer.material.get();
+    const Color tint = material ? material->Color() : Color::White();
+    const GLuint texture =
+        material ? device_.TextureOf(material->MainTexture()) : device_.WhiteTexture();
+    const Matrix4 world = renderer.GameObject().GetTransform().LocalToWorld();
+    for (const MeshPart& part : mesh->Parts()) {
+        const Color color = Multiply(part.color, tint);
+        if (!transparent && color.a < 0.999f) continue;  // a see-through part of a solid model
+        device_.DrawPrimitive(part.primitive,
+                              world * Matrix4::TRS(part.position, part.rotation, part.scale), color,
+                              texture);
+    }
+    if (transparent) return;
+    // See-through parts of a solid model go after its solid ones, not depth-writing.
+    bool anyTranslucent = false;
+    for (const MeshPart& part : mesh->Parts()) anyTranslucent |= part.color.a * tint.a < 0.999f;
+    if (!anyTranslucent) return;
+    device_.Gl().DepthMask(GL_FALSE);
+    for (const MeshPart& part : mesh->Parts()) {
+        const Color color = Multiply(part.color, tint);
+        if (color.a >= 0.999f) continue;
+        device_.DrawPrimitive(part.primitive,
+                              world * Matrix4::TRS(part.position, part.rotation, part.scale), color,
+                              texture);
+    }
+    device_.Gl().DepthMask(GL_TRUE);
+}
+
+void SceneDrawer::DrawSprite(const SpriteRenderer& renderer) {
+    const Sprite* sprite = renderer.sprite.get();
+    if (!sprite || !sprite->Texture()) return;
+    const Texture& texture = *sprite->Texture();
+    const SpriteRect rect = sprite->Rect();
+    const Vector2 size = sprite->Size(), pivot = sprite->Pivot();
+    const float x0 = -pivot.x * size.x, x1 = x0 + size.x;
+    const float y0 = -pivot.y * size.y, y1 = y0 + size.y;
+    // Texture row 0 (v = 0) is the top; the sprite rectangle counts from the bottom.
+    float u0 = rect.x / float(texture.Width()), u1 = (rect.x + rect.width) / float(texture.Width());
+    float v0 = 1 - rect.y / float(texture.Height());
+    float v1 = 1 - (rect.y + rect.height) / float(texture.Height());
+    if (renderer.flipX) std::swap(u0, u1);
+    if (renderer.flipY) std::swap(v0, v1);
+    const Matrix4 world = renderer.GameObject().GetTransform().LocalToWorld();
+    const Color color = Multiply(renderer.color, MaterialColor(renderer));
+    const GLuint id = device_.TextureOf(sprite->Texture());
+    device_.Quad(id, At(world.MultiplyPoint({x0, y0, 0}), u0, v0, color),
+                 At(world.MultiplyPoint({x1, y0, 0}), u1, v0, color),
+                 At(world.MultiplyPoint({x1, y1, 0}), u1, v1, color),
+                 At(world.MultiplyPoint({x0, y1, 0}), u0, v1, color));
+}
+
+void SceneDrawer::DrawLine(const LineRenderer& renderer, Vector3 eye) {
+    const auto positions = renderer.Positions();
+    if (positions.size() < 2) return;
+    linePoints_.clear();
+    const Matrix4 world = renderer.GameObject().GetTransform().LocalToWorld();
+    for (Vector3 p : positions)
+        linePoints_.push_back(renderer.useWorldSpace ? p : world.MultiplyPoint(p));
+    if (renderer.loop) linePoints_.push_back(linePoints_.front());
+    const Color tint = MaterialColor(renderer);
+    const GLuint texture = renderer.material ? device_.TextureOf(renderer.material->MainTexture())
+                                             : device_.WhiteTexture();
+    const size_t segments = linePoints_.size() - 1;
+    auto colorAt = [&](float t) {
+        const Color& a = renderer.startColor;
+        const Color& b = renderer.endColor;
+        return Multiply(Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                              a.a + (b.a - a.a) * t},
+                        tint);
+    };
+    for (size_t i = 0; i < segments; ++i) {
+        const Vector3 p0 = linePoints_[i], p1 = linePoints_[i + 1];
+        const float t0 = float(i) / float(segments), t1 = float(i + 1) / float(segments);
+        // A ribbon across the view direction, so the line shows its width from any side.
+        const Vector3 side = Vector3::Cross(p1 - p0, eye - (p0 + p1) * 0.5f).Normalized();
+        const Vector3 s0 = side * (renderer.WidthAt(t0) * 0.5f);
+        const Vector3 s1 = side * (renderer.WidthAt(t1) * 0.5f);
+        const Color c0 = colorAt(t0), c1 = colorAt(t1);
+        device_.Quad(texture, At(p0 - s0, t0, 1, c0), At(p1 - s1, t1, 1, c1),
+                     At(p1 + s1, t1, 0, c1), At(p0 + s0, t0, 0, c0));
+    }
+}
+
+void SceneDrawer::DrawParticles(const ParticleSystem& system, Vector3 right, Vector3 up) {
+    const Color base =
+        system.material ? Multiply(system.startColor, system.material->Color()) : system.startColor;
+    const GLuint texture = system.material ? device_.TextureOf(system.material->MainTexture())
+                                           : device_.WhiteTexture();
+    const float half = system.startSize * 0.5f;
+    const Vector3 r = right * half, u = up * half;
+    for (const Particle& p : system.Particles()) {
+        Color c = base;
+        if (p.lifetime > 0) c.a *= std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f);
+        device_.Quad(texture, At(p.position - r - u, 0, 1, c), At(p.position + r - u, 1, 1, c),
+                     At(p.position + r + u, 1, 0, c), At(p.position - r + u, 0, 0, c));
+    }
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,72 @@
+#include "platform/gfx/UiFill.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::gfx {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+FillFan Rectangle(float x0, float y0, float x1, float y1) {
+    FillFan fan;
+    fan.points[0] = {x0, y0};
+    fan.points[1] = {x1, y0};
+    fan.points[2] = {x1, y1};
+    fan.points[3] = {x0, y1};
+    fan.count = 4;
+    return fan;
+}
+
+// Where the ray from the centre at `angle` (radians, counter-clockwise from +x) leaves the
+// unit square.
+Vector2 Edge(float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    const float reach = 0.5f / std::max(std::abs(c), std::abs(s));
+    return {0.5f + c * reach, 0.5f + s * reach};
+}
+
+FillFan Radial(int origin, float amount) {
+    // Start directions: bottom, right, top, left.
+    static constexpr float kStart[4] = {-kPi / 2, 0, kPi / 2, kPi};
+    const float start = kStart[std::clamp(origin, 0, 3)];
+    const float sweep = amount * 2 * kPi;
+    // Clockwise offsets from the start at which the sweep passes a corner, in order.
+    float corners[4];
+    int cornerCount = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float cornerAngle = kPi / 4 + float(k) * kPi / 2;
+        float offset = std::fmod(start - cornerAngle, 2 * kPi);
+        if (offset < 0) offset += 2 * kPi;
+        if (offset > 0 && offset < sweep) corners[cornerCount++] = offset;
+    }
+    std::sort(corners, corners + cornerCount);
+    FillFan fan;
+    fan.points[fan.count++] = {0.5f, 0.5f};
+    fan.points[fan.count++] = Edge(start);
+    for (int k = 0; k < cornerCount; ++k) fan.points[fan.count++] = Edge(start - corners[k]);
+    fan.points[fan.count++] = Edge(start - sweep);
+    return fan;
+}
+
+}  // namespace
+
+FillFan FillShape(ImageFillMethod method, int origin, float amount) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (method == ImageFillMethod::None || amount >= 1.0f) return Rectangle(0, 0, 1, 1);
+    if (amount <= 0.0f) return {};
+    switch (method) {
+        case ImageFillMethod::Horizontal:
+            return origin == 1 ? Rectangle(1 - amount, 0, 1, 1) : Rectangle(0, 0, amount, 1);
+        case ImageFillMethod::Vertical:
+            return origin == 1 ? Rectangle(0, 1 - amount, 1, 1) : Rectangle(0, 0, 1, amount);
+        case ImageFillMethod::Radial360:
+            return Radial(origin, amount);
+        case ImageFillMethod::None:
+            break;
+    }
+    return Rectangle(0, 0, 1, 1);
+}
+
+}  // namespace platform::gfx
