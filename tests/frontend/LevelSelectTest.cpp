@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/sdk/AdSimulators.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/ui/UIEvents.h"
+#include "platform/ui/UIRect.h"
 #include "plugins/ads/AdHelper.h"
 #include "plugins/analytics/HalvoAnalytics.h"
 #include "tests/gameplay/CoreSceneKit.h"
@@ -235,4 +237,59 @@ TEST_F(LevelSelectTest, NextStoresTheLevelReportsItAndTheBackStepsReturn) {
     world_.Step(adstest::kFrame);
     EXPECT_EQ(world_.ActiveSceneName(), "MainMenu");
     EXPECT_EQ(StaticVariables::CurrentLevel(), 6);
+}
+
+// Every button the chain and the player press sits where a finger on a 1920 x 1080 screen
+// finds it, above everything else (the top bar included) once its screen has opened.
+TEST_F(LevelSelectTest, EveryButtonIsWhereAFingerFindsIt) {
+    struct Screen {
+        const char* scene;
+        std::vector<std::string> buttons;
+    };
+    std::vector<std::string> levels = {"Canvas/NextBtn", "Canvas/BackBtn",
+                                       "Canvas/LevelsPanel/Level2/WatchAdBtn"};
+    for (int n = 1; n <= 12; ++n) levels.push_back("Canvas/LevelsPanel/Level" + std::to_string(n));
+    const std::vector<std::string> browse = {"Canvas/NextBtn", "Canvas/PreviousBtn",
+                                             "Canvas/SelectBtn", "Canvas/BackBtn"};
+    const std::vector<std::string> closed = {"Canvas/BuyBtn", "Canvas/WatchAdBtn"};
+    const Screen screens[] = {
+        {"LevelSelection", levels}, {"CharacterSelection", browse}, {"VehicleSelection", browse}};
+    Open(1);
+    const platform::Vector2 screenSize{1920, 1080};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.scene);
+        ASSERT_TRUE(world_.LoadSceneNow(s.scene));
+        world_.Step(adstest::kFrame);
+        std::vector<std::string> paths = s.buttons;
+        if (std::string(s.scene) != "LevelSelection") {
+            // The middle tractor or farmer: closed (buy, watch ads) with both browse buttons.
+            ASSERT_TRUE(Click("Canvas/NextBtn"));
+            for (const std::string& path : closed) {
+                SceneObject* o = world_.Find(path);
+                ASSERT_NE(o, nullptr) << path;
+                EXPECT_TRUE(o->ActiveInHierarchy()) << path;
+            }
+            paths.erase(std::find(paths.begin(), paths.end(), "Canvas/SelectBtn"));
+            paths.insert(paths.end(), closed.begin(), closed.end());
+        }
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            SceneObject* o = world_.Find(path);
+            ASSERT_NE(o, nullptr);
+            const auto* rect = o->GetComponent<platform::UIRect>();
+            ASSERT_NE(rect, nullptr);
+            const platform::UIArea area = rect->ScreenArea(screenSize);
+            // A card's middle carries its watch-ad button: aim at its caption instead.
+            platform::Vector2 point = area.Center();
+            if (path.find("/Level") != std::string::npos &&
+                path.find("WatchAd") == std::string::npos)
+                point.y += area.height * 0.35f;
+            EXPECT_GT(area.x, 0);
+            EXPECT_LT(area.x + area.width, screenSize.x);
+            SceneObject* hit = platform::UIEvents::HitTest(world_, point, screenSize);
+            ASSERT_NE(hit, nullptr);
+            while (hit && hit != o && !hit->GetComponent<platform::Button>()) hit = hit->Parent();
+            EXPECT_EQ(hit, o);
+        }
+    }
 }
