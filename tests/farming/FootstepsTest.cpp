@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "farming/FootstepsManager.h"
+#include "platform/core/Paths.h"
 #include "platform/render/Material.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/TemplateAsset.h"
 #include "tests/farming/FarmingTestKit.h"
 
 namespace {
@@ -117,6 +119,29 @@ TEST(Footsteps, OnlyActivePrintsAreCollectedAndPausedTimeHoldsTheBlink) {
     trail.scene.world.SetTimeScale(1);
     trail.scene.FramesUntil([&] { return !trail.manager->togggle; });
     EXPECT_NEAR(trail.scene.world.Clock().time, 1.0, 1.5 / 60);
+}
+
+TEST(Footsteps, PackagedTrailBlinksItsEightPrints) {
+    std::vector<std::string> errors;
+    const auto trailTemplate =
+        platform::TemplateAsset::LoadFile(platform::PackageRoot(), "FootprintTrail", errors);
+    ASSERT_TRUE(trailTemplate) << ::testing::PrintToString(errors);
+    farmingtest::FarmScene scene;
+    scene.Wake();
+    SceneObject* root = scene.world.Instantiate(*trailTemplate);
+    auto* trail = root->GetComponent<FootstepsManager>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(trail->footSteps.size(), 8u);
+    std::string colours;
+    for (const auto& print : trail->footSteps) {
+        ASSERT_NE(print->Sprite(), nullptr);
+        const Color c = print->OwnMaterial()->Color();
+        colours += c == kYellow ? 'Y' : c == kRed ? 'R' : '?';
+    }
+    EXPECT_EQ(colours, "YRYRYRYR");
+    // Flat on the ground, toes (the sprite's up) along the trail's forward axis.
+    EXPECT_NEAR(trail->footSteps[7]->GetTransform().Position().z, 3.5f, 1e-4f);
+    EXPECT_NEAR(trail->footSteps[0]->GetTransform().Up().z, 1, 1e-4f);
 }
 
 }  // namespace
