@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/audio/AudioClip.h"
@@ -37,6 +40,23 @@ SDL_AudioFormat FormatOf(SampleFormat format) {
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// Opens the mixer with standard error silenced: a machine without a sound card has the
+// sound libraries print several lines each, where one note is enough.
+int QuietOpen() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    const int result = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+    if (saved >= 0) {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return result;
 }
 
 }  // namespace
@@ -84,7 +104,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
         if (error) *error = std::string("no audio: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (QuietOpen() != 0) {
         if (error) *error = std::string("no audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
