@@ -1,0 +1,221 @@
+// The packaged models: every mesh under assets/meshes/ parses into a small set of parts with
+// sane bounds; the models stand on the ground facing +Z at the size of what they show; the
+// four tractors differ, carry big rear and small front wheels and take the paint; the
+// set-piece templates under scenes/templates/models/ check clean.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+#include "platform/scene/SceneLibrary.h"
+
+namespace platform {
+namespace {
+
+const std::filesystem::path kPackage = TILLBROOK_SOURCE_DIR;
+
+std::vector<std::filesystem::path> JsonFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::shared_ptr<Mesh> LoadModel(const std::string& name) {
+    std::string error;
+    auto mesh = Mesh::LoadFile(kPackage / "assets" / "meshes" / (name + ".json"), error);
+    EXPECT_TRUE(mesh) << name << ": " << error;
+    return mesh;
+}
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+TEST(ModelAssets, EveryMeshParsesIntoAFewPartsWithSaneBounds) {
+    const auto files = JsonFiles(kPackage / "assets" / "meshes");
+    ASSERT_GE(files.size(), 30u);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        std::string error;
+        auto mesh = Mesh::LoadFile(file, error);
+        ASSERT_TRUE(mesh) << error;
+        ASSERT_GE(mesh->Parts().size(), 1u);
+        EXPECT_LE(mesh->Parts().size(), 40u) << "a model stays small";
+        for (const MeshPart& part : mesh->Parts()) {
+            EXPECT_TRUE(Finite(part.position) && Finite(part.scale));
+            EXPECT_GT(std::min({std::fabs(part.scale.x), std::fabs(part.scale.y),
+                                std::fabs(part.scale.z)}),
+                      0.0f);
+            EXPECT_EQ(part.color.a, 1.0f) << "models are opaque";
+        }
+        const MeshBounds& b = mesh->Bounds();
+        ASSERT_TRUE(Finite(b.min) && Finite(b.max));
+        const Vector3 size = b.Size();
+        EXPECT_GT(std::max({size.x, size.y, size.z}), 0.05f);
+        EXPECT_LT(std::max({size.x, size.y, size.z}), 20.0f);
+    }
+}
+
+// How a model sits: its height, which way its length runs, and where its lowest point is.
+enum class Length { Any, AlongX, AlongZ };
+struct Placement {
+    const char* model;
+    float minHeight, maxHeight;
+    Length length;
+    float lowest;  // bounds.min.y
+};
+
+const Placement kPlacements[] = {
+    {"Tractor1", 2.2f, 3.0f, Length::AlongZ, 0},
+    {"Tractor2", 2.0f, 2.8f, Length::AlongZ, 0},
+    {"Tractor3", 2.8f, 3.8f, Length::AlongZ, 0},
+    {"Tractor4", 1.9f, 2.8f, Length::AlongZ, 0},
+    {"Trailer", 1.2f, 1.8f, Length::AlongZ, 0},
+    {"Farmer", 1.7f, 2.0f, Length::Any, 0},
+    {"Cow", 1.3f, 1.9f, Length::AlongZ, 0},
+    {"Horse", 1.8f, 2.4f, Length::AlongZ, 0},
+    {"Well", 2.5f, 3.2f, Length::Any, 0},
+    {"Log", 0.4f, 0.6f, Length::AlongX, 0},
+    {"WoodPiece", 0.4f, 0.8f, Length::Any, 0},
+    {"Tree", 4.0f, 6.5f, Length::Any, 0},
+    {"Oak", 4.0f, 6.5f, Length::Any, 0},
+    {"Fence", 0.9f, 1.4f, Length::AlongX, 0},
+    {"Barn", 7.0f, 9.0f, Length::AlongZ, 0},
+    {"Farmhouse", 5.5f, 7.0f, Length::AlongX, 0},
+    {"Arrow", 1.2f, 2.0f, Length::Any, 0},
+    {"MilkCan", 0.7f, 1.1f, Length::Any, 0},
+    {"HayBale", 1.2f, 1.6f, Length::Any, 0},
+    {"HayPack", 0.7f, 1.0f, Length::AlongX, 0},
+    {"Seedling", 0.2f, 0.6f, Length::Any, 0},
+    {"Wheat", 0.8f, 1.3f, Length::Any, 0},
+    {"Corn", 1.8f, 2.6f, Length::Any, 0},
+    {"Furrow", 0.05f, 0.3f, Length::Any, 0},
+    {"WellBucket", 0.25f, 0.5f, Length::Any, -0.4f},
+};
+
+TEST(ModelAssets, ModelsStandOnTheGroundAtTheSizeOfWhatTheyShow) {
+    for (const Placement& c : kPlacements) {
+        SCOPED_TRACE(c.model);
+        auto mesh = LoadModel(c.model);
+        ASSERT_TRUE(mesh);
+        const MeshBounds& b = mesh->Bounds();
+        const Vector3 size = b.Size();
+        EXPECT_NEAR(b.min.y, c.lowest, 0.06f);
+        EXPECT_GE(size.y, c.minHeight);
+        EXPECT_LE(size.y, c.maxHeight);
+        if (c.length == Length::AlongZ) EXPECT_GT(size.z, size.x);
+        if (c.length == Length::AlongX) EXPECT_GT(size.x, size.z);
+        // Centred across, so a model turns about its middle.
+        EXPECT_NEAR(b.Center().x, 0.0f, 0.2f * std::max(size.x, 1.0f));
+    }
+}
+
+TEST(ModelAssets, FieldPlotsAndCropsCoverFiveByFiveMetres) {
+    struct Plot {
+        const char* model;
+        float centreX, centreZ;
+    };
+    // The plot worked by ploughing has its origin at a corner; the crops sit centred.
+    const Plot plots[] = {{"FieldPlot", -2.5f, 2.5f}, {"Furrow", 0, 0}, {"Seedling", 0, 0},
+                          {"GreenWheat", 0, 0},       {"Wheat", 0, 0},  {"Corn", 0, 0}};
+    for (const Plot& c : plots) {
+        SCOPED_TRACE(c.model);
+        auto mesh = LoadModel(c.model);
+        ASSERT_TRUE(mesh);
+        const MeshBounds& b = mesh->Bounds();
+        EXPECT_NEAR(b.Size().x, 5.0f, 0.25f);
+        EXPECT_NEAR(b.Size().z, 5.0f, 0.25f);
+        EXPECT_NEAR(b.Center().x, c.centreX, 0.1f);
+        EXPECT_NEAR(b.Center().z, c.centreZ, 0.1f);
+    }
+}
+
+// A tyre: a cylinder turning about X, at least 0.5 m across and wider than a hub cap.
+bool IsTyre(const MeshPart& part) {
+    if (part.primitive != PrimitiveType::Cylinder) return false;
+    const Vector3 axis = part.rotation * Vector3::Up();
+    return std::fabs(axis.x) > 0.99f && part.scale.x >= 0.5f && part.scale.y >= 0.05f;
+}
+
+TEST(ModelAssets, FourDistinctTractorsWithBigRearWheelsTakeThePaint) {
+    std::vector<std::shared_ptr<Mesh>> tractors;
+    for (const char* name : {"Tractor1", "Tractor2", "Tractor3", "Tractor4"}) {
+        SCOPED_TRACE(name);
+        auto mesh = LoadModel(name);
+        ASSERT_TRUE(mesh);
+        float rear = 0, front = 0;
+        int rearTyres = 0, frontTyres = 0, white = 0;
+        for (const MeshPart& part : mesh->Parts()) {
+            if (part.color == Color::White()) ++white;
+            if (!IsTyre(part)) continue;
+            EXPECT_NEAR(part.position.y, part.scale.x / 2, 0.02f) << "a tyre rests on the ground";
+            if (part.position.z < 0) {
+                ++rearTyres;
+                rear = std::max(rear, part.scale.x);
+            } else {
+                ++frontTyres;
+                front = std::max(front, part.scale.x);
+            }
+        }
+        EXPECT_GE(rearTyres, 2);
+        EXPECT_EQ(frontTyres, 2);
+        EXPECT_GT(rear, front * 1.3f);
+        // The paint is the material's: the body, bonnet and fenders are white to show it.
+        EXPECT_GE(white, 5);
+        tractors.push_back(mesh);
+    }
+    for (size_t i = 0; i < tractors.size(); ++i)
+        for (size_t k = i + 1; k < tractors.size(); ++k) {
+            const MeshBounds &a = tractors[i]->Bounds(), &b = tractors[k]->Bounds();
+            EXPECT_GT((a.Size() - b.Size()).Magnitude(), 0.1f)
+                << "tractors " << i + 1 << " and " << k + 1 << " look alike";
+        }
+}
+
+// A package of its own holding the model templates where the loader looks for templates,
+// with the real assets beside them.
+class StagedPackage {
+public:
+    StagedPackage()
+        : root_(std::filesystem::temp_directory_path() /
+                ("tillbrook_models_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "scenes" / "templates");
+        std::filesystem::create_directory_symlink(kPackage / "assets", root_ / "assets");
+        for (const auto& file : JsonFiles(kPackage / "scenes" / "templates" / "models"))
+            std::filesystem::copy_file(file, root_ / "scenes" / "templates" / file.filename());
+        std::FILE* order = std::fopen((root_ / "scenes" / "build_order.json").c_str(), "w");
+        std::fputs("{\"scenes\": []}\n", order);
+        std::fclose(order);
+    }
+    ~StagedPackage() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    const std::filesystem::path& Root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+TEST(ModelAssets, SetPieceTemplatesCheckClean) {
+    StagedPackage package;
+    EXPECT_GE(JsonFiles(package.Root() / "scenes" / "templates").size(), 10u);
+    std::vector<std::string> errors;
+    SceneLibrary library(package.Root());
+    EXPECT_TRUE(library.ValidateAll(errors));
+    for (const std::string& e : errors) ADD_FAILURE() << e;
+}
+
+}  // namespace
+}  // namespace platform
