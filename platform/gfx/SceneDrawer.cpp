@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/SpriteCoordinates.h"
+
 namespace platform::gfx {
 
 namespace {
@@ -24,10 +26,28 @@ bool IsTranslucent(const MeshRenderer& renderer) {
     return MaterialColor(renderer).a < 0.999f;
 }
 
+// The camera's mask and per-layer distance at `distance`. Nearness is left to the GPU's near
+// plane, which cuts per pixel: an object whose origin is just behind the camera may still
+// reach into view.
+bool Culled(const Camera& camera, const SceneObject& object, float distance) {
+    return !camera.Draws(object.Layer(), std::max(distance, camera.nearClip));
+}
+
 template <class T>
 bool Culled(const Camera& camera, const T& component, Vector3 eye) {
     const SceneObject& object = component.GameObject();
-    return !camera.Draws(object.Layer(), Vector3::Distance(eye, object.GetTransform().Position()));
+    return Culled(camera, object, Vector3::Distance(eye, object.GetTransform().Position()));
+}
+
+// A line is as near as its nearest point: a route line starts at the player's feet.
+bool Culled(const Camera& camera, const LineRenderer& line, Vector3 eye) {
+    const SceneObject& object = line.GameObject();
+    const Matrix4 world = object.GetTransform().LocalToWorld();
+    float nearest = 3.4e38f;
+    for (Vector3 p : line.Positions())
+        nearest = std::min(nearest,
+                           Vector3::Distance(eye, line.useWorldSpace ? p : world.MultiplyPoint(p)));
+    return Culled(camera, object, nearest);
 }
 
 }  // namespace
@@ -163,15 +183,11 @@ void SceneDrawer::DrawMesh(const MeshRenderer& renderer, bool transparent) {
 void SceneDrawer::DrawSprite(const SpriteRenderer& renderer) {
     const Sprite* sprite = renderer.sprite.get();
     if (!sprite || !sprite->Texture()) return;
-    const Texture& texture = *sprite->Texture();
-    const SpriteRect rect = sprite->Rect();
     const Vector2 size = sprite->Size(), pivot = sprite->Pivot();
     const float x0 = -pivot.x * size.x, x1 = x0 + size.x;
     const float y0 = -pivot.y * size.y, y1 = y0 + size.y;
-    // Texture row 0 (v = 0) is the top; the sprite rectangle counts from the bottom.
-    float u0 = rect.x / float(texture.Width()), u1 = (rect.x + rect.width) / float(texture.Width());
-    float v0 = 1 - rect.y / float(texture.Height());
-    float v1 = 1 - (rect.y + rect.height) / float(texture.Height());
+    float u0, u1, v0, v1;
+    SpriteCoordinates(*sprite, u0, u1, v0, v1);
     if (renderer.flipX) std::swap(u0, u1);
     if (renderer.flipY) std::swap(v0, v1);
     const Matrix4 world = renderer.GameObject().GetTransform().LocalToWorld();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/SpriteCoordinates.h"
 #include "platform/gfx/UiFill.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -103,12 +104,7 @@ void UiDrawer::DrawImage(const Image& image, const UIArea& area, Color color) {
     float u0 = 0, u1 = 1, vBottom = 1, vTop = 0;
     GLuint texture = device_.WhiteTexture();
     if (const Sprite* sprite = image.sprite.get(); sprite && sprite->Texture()) {
-        const Texture& t = *sprite->Texture();
-        const SpriteRect r = sprite->Rect();
-        u0 = r.x / float(t.Width());
-        u1 = (r.x + r.width) / float(t.Width());
-        vBottom = 1 - r.y / float(t.Height());
-        vTop = 1 - (r.y + r.height) / float(t.Height());
+        SpriteCoordinates(*sprite, u0, u1, vBottom, vTop);
         texture = device_.TextureOf(sprite->Texture());
     }
     const FillFan fan = FillShape(image.fillMethod, image.fillOrigin, image.FillAmount());
