@@ -1,7 +1,9 @@
 // The packaged models: every mesh under assets/meshes/ parses into a small set of parts with
 // sane bounds; the models stand on the ground facing +Z at the size of what they show; the
 // four tractors differ, carry big rear and small front wheels and take the paint; the
-// set-piece templates under scenes/templates/models/ check clean.
+// set-piece templates under scenes/templates/models/ check clean; drawn offscreen, every model
+// fills a fair share of a camera framing it, a painted tractor shows its paint and the cow its
+// spots.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneLibrary.h"
+#include "tests/platform/gfx/GfxTestKit.h"
 
 namespace platform {
 namespace {
@@ -113,8 +120,11 @@ TEST(ModelAssets, ModelsStandOnTheGroundAtTheSizeOfWhatTheyShow) {
         EXPECT_NEAR(b.min.y, c.lowest, 0.06f);
         EXPECT_GE(size.y, c.minHeight);
         EXPECT_LE(size.y, c.maxHeight);
-        if (c.length == Length::AlongZ) EXPECT_GT(size.z, size.x);
-        if (c.length == Length::AlongX) EXPECT_GT(size.x, size.z);
+        if (c.length == Length::AlongZ) {
+            EXPECT_GT(size.z, size.x);
+        } else if (c.length == Length::AlongX) {
+            EXPECT_GT(size.x, size.z);
+        }
         // Centred across, so a model turns about its middle.
         EXPECT_NEAR(b.Center().x, 0.0f, 0.2f * std::max(size.x, 1.0f));
     }
@@ -215,6 +225,83 @@ TEST(ModelAssets, SetPieceTemplatesCheckClean) {
     SceneLibrary library(package.Root());
     EXPECT_TRUE(library.ValidateAll(errors));
     for (const std::string& e : errors) ADD_FAILURE() << e;
+}
+
+// One model at the origin, seen from in front, to the right and above by a camera that frames
+// its bounds, with the sun behind the camera.
+class ModelRender : public gfxtest::GfxFixture {
+protected:
+    static constexpr Color kSky{0.1f, 0.3f, 0.9f, 1};
+
+    void Show(const std::shared_ptr<Mesh>& mesh, Color paint) {
+        if (!shown) {
+            shown = world.CreateObject("Model");
+            shown->AddComponent<MeshFilter>();
+            shown->AddComponent<MeshRenderer>();
+            camera = world.CreateObject("Camera")->AddComponent<Camera>();
+            camera->backgroundColor = kSky;
+        }
+        shown->GetComponent<MeshFilter>()->mesh = mesh;
+        shown->GetComponent<MeshRenderer>()->material = Material::Create(paint);
+        const MeshBounds& b = mesh->Bounds();
+        const Vector3 look = Vector3{-0.6f, -0.45f, -0.65f}.Normalized();
+        const float reach = b.Size().Magnitude() * 0.5f / std::tan(30.0f * 3.14159265f / 180);
+        camera->GetTransform().SetPositionAndRotation(b.Center() - look * (reach + 0.5f),
+                                                      Quaternion::LookRotation(look));
+        renderer->SetSun(-look, 0.4f);
+        Render();
+    }
+
+    // The pixels the model covers, and how many of them `test` accepts.
+    template <class Test>
+    std::pair<int, int> Count(Test test) const {
+        int model = 0, passed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const gfxtest::Rgba p = At(x, y);
+                if (gfxtest::Near(p, kSky, 3)) continue;
+                ++model;
+                if (test(p)) ++passed;
+            }
+        return {model, passed};
+    }
+
+    SceneObject* shown = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(ModelRender, EveryModelFillsAFairShareOfTheViewFramingIt) {
+    for (const auto& file : JsonFiles(kPackage / "assets" / "meshes")) {
+        SCOPED_TRACE(file.filename().string());
+        std::string error;
+        auto mesh = Mesh::LoadFile(file, error);
+        ASSERT_TRUE(mesh) << error;
+        Show(mesh, Color::White());
+        const auto [model, all] = Count([](gfxtest::Rgba) { return true; });
+        EXPECT_GT(model, kWidth * kHeight / 150) << "hardly anything drawn";
+        EXPECT_LT(model, kWidth * kHeight * 9 / 10) << "the model swallows the view";
+    }
+}
+
+TEST_F(ModelRender, APaintedTractorShowsItsPaintAndTheCowItsSpots) {
+    const Color red{0.85f, 0.1f, 0.1f, 1};
+    for (const char* name : {"Tractor1", "Tractor2", "Tractor3", "Tractor4"}) {
+        SCOPED_TRACE(name);
+        Show(LoadModel(name), red);
+        const auto [model, painted] =
+            Count([](gfxtest::Rgba p) { return p.r > 90 && p.r > 3 * p.g && p.r > 3 * p.b; });
+        EXPECT_GT(painted, model * 2 / 5) << painted << " of " << model << " pixels painted";
+    }
+    Show(LoadModel("Cow"), Color::White());
+    const auto [cow, white] = Count([](gfxtest::Rgba p) {
+        return std::min({p.r, p.g, p.b}) > 170;
+    });
+    const auto [same, black] = Count([](gfxtest::Rgba p) {
+        return std::max({p.r, p.g, p.b}) < 40;
+    });
+    EXPECT_GT(white, cow / 3);
+    EXPECT_GT(black, cow / 30);
+    EXPECT_EQ(same, cow);
 }
 
 }  // namespace
