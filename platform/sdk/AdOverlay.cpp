@@ -89,7 +89,7 @@ std::string AdOverlay::Countdown(const ShowingAdState& ad, double now) {
     return (Rewarding(ad.kind) ? "reward in " : "ad ends in ") + std::to_string(left);
 }
 
-void AdOverlay::Draw(gfx::GlRenderer& renderer, int width, int height) const {
+void AdOverlay::Draw(gfx::GlRenderer& renderer, int width, int height) {
     const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
     const float density = ScreenDensity(screen);
     for (const BannerState& banner : AdSimulators::Banners()) {
@@ -106,8 +106,16 @@ void AdOverlay::Draw(gfx::GlRenderer& renderer, int width, int height) const {
     renderer.FillRect(panel, kAdPanel);
     const UIArea top{panel.x, panel.y + panel.height * 0.5f, panel.width, panel.height * 0.5f};
     const UIArea bottom{panel.x, panel.y, panel.width, panel.height * 0.5f};
-    renderer.DrawText(top, Headline(*ad), 28 * density, kAdText);
-    renderer.DrawText(bottom, Countdown(*ad, AdSimulators::Now()), 20 * density, kAdText);
+    const double now = AdSimulators::Now();
+    const int left = SecondsLeft(*ad, now);
+    if (ad->openedAt != textOpenedAt_ || left != textSecondsLeft_) {
+        textOpenedAt_ = ad->openedAt;
+        textSecondsLeft_ = left;
+        headline_ = Headline(*ad);
+        countdown_ = Countdown(*ad, now);
+    }
+    renderer.DrawText(top, headline_, 28 * density, kAdText);
+    renderer.DrawText(bottom, countdown_, 20 * density, kAdText);
     const UIArea close = CloseButtonArea(screen);
     renderer.FillRect(close, kCloseFill);
     renderer.DrawText(close, "X", close.height * 0.6f, kAdText);

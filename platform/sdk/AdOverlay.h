@@ -42,8 +42,9 @@ public:
     static std::string Headline(const ShowingAdState& ad);
     static std::string Countdown(const ShowingAdState& ad, double now);
 
-    // Draws the banners and the full-screen ad after the frame (RenderFrame) was drawn.
-    void Draw(gfx::GlRenderer& renderer, int width, int height) const;
+    // Draws the banners and the full-screen ad after the frame (RenderFrame) was drawn. The
+    // ad's texts are rebuilt only when they change, so a steady frame allocates nothing.
+    void Draw(gfx::GlRenderer& renderer, int width, int height);
 
     // PointerInterceptor
     bool TakePointerDown(Vector2 screenPoint, Vector2 screenSize) override;
@@ -52,6 +53,11 @@ public:
 
 private:
     bool closePressed_ = false;  // the press that went down on the close button
+    // The texts of the ad last drawn, keyed by when it opened and the seconds left.
+    double textOpenedAt_ = -1;
+    int textSecondsLeft_ = -1;
+    std::string headline_;
+    std::string countdown_;
 };
 
 }  // namespace platform
