@@ -1,5 +1,5 @@
 #pragma once
-// The app's two commands: run the game (headless for now) and validate the scene data.
+// The app's two commands: run the game (in a window, or headless) and validate the scene data.
 
 #include <iosfwd>
 
