@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "app/HeadlessScreenshot.h"
 #include "platform/audio/AudioDevice.h"
@@ -138,6 +139,9 @@ int WindowFrontEnd::Run(platform::World& world, const RunOptions& options,
             shotDone = true;
         }
         s.window->Swap();
+        // Without vsync the loop would spin; hold it near 60 frames a second.
+        if (!s.window->VSync())
+            std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
         if (options.seconds && played + 1e-9 >= *options.seconds) break;
     }
     return world.QuitRequested() ? world.ExitCode() : 0;

@@ -14,6 +14,7 @@ struct SdlWindow::State {
     SDL_GLContext context = nullptr;
     int width = 0, height = 0;
     int drawableWidth = 0, drawableHeight = 0;
+    bool vsync = false;
 };
 
 namespace {
@@ -58,8 +59,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, std::string* e
     if (!w->state_->context)
         return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w->state_->window, w->state_->context);
-    // Adaptive vsync first, plain vsync next; without either the loop still caps its step.
-    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    // Adaptive vsync first, plain vsync next; without either the caller paces the frames.
+    w->state_->vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     // A landscape window never becomes narrower than it is tall.
     SDL_SetWindowMinimumSize(w->state_->window, 320, 180);
     w->UpdateSize();
@@ -100,6 +101,10 @@ void SdlWindow::UpdateSize() {
 
 void SdlWindow::Swap() {
     SDL_GL_SwapWindow(state_->window);
+}
+
+bool SdlWindow::VSync() const {
+    return state_->vsync;
 }
 
 void SdlWindow::Title(const std::string& title) {

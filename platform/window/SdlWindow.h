@@ -39,6 +39,8 @@ public:
     void UpdateSize();
 
     void Swap();
+    // False when the driver refused vsync: the caller paces its frames itself.
+    bool VSync() const;
     void Title(const std::string& title);
 
 private:
