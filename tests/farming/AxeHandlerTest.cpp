@@ -132,9 +132,9 @@ TEST(AxeHandlerTest, EveryTapIsOneStrikeAndTheLastOneCompletes) {
                       1e-4f);
 
             scene.Frames(3);  // the pushes act in the next fixed step
-            auto* half = pieces->FindChild("LeftHalf")->GetComponent<platform::Rigidbody>();
-            EXPECT_GT(half->Velocity().y, 1.0f);
-            EXPECT_GT(half->Velocity().x, 1.0f);
+            auto* piece = pieces->FindChild("UpperRight")->GetComponent<platform::Rigidbody>();
+            EXPECT_GT(piece->Velocity().y, 1.0f);
+            EXPECT_GT(piece->Velocity().x, 1.0f);
 
             // 0.5 s after the strike the fill grows for 0.5 s, then the fade comes.
             const float expected = static_cast<float>(strike) / static_cast<float>(hits);
