@@ -39,9 +39,11 @@ FillFan Radial(int origin, float amount) {
         const float cornerAngle = kPi / 4 + float(k) * kPi / 2;
         float offset = std::fmod(start - cornerAngle, 2 * kPi);
         if (offset < 0) offset += 2 * kPi;
-        if (offset > 0 && offset < sweep) corners[cornerCount++] = offset;
+        if (offset <= 0 || offset >= sweep) continue;
+        int at = cornerCount++;  // kept in order as they come
+        for (; at > 0 && corners[at - 1] > offset; --at) corners[at] = corners[at - 1];
+        corners[at] = offset;
     }
-    std::sort(corners, corners + cornerCount);
     FillFan fan;
     fan.points[fan.count++] = {0.5f, 0.5f};
     fan.points[fan.count++] = Edge(start);
