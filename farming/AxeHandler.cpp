@@ -40,12 +40,24 @@ platform::SceneObject* AxeButton() {
     return hud ? hud->HitAxeBtn.Get() : nullptr;
 }
 
+// The farmer's animator: its own, else the one of the chosen character's model below it
+// (each character has a model of its own), else the first active one below it.
+platform::Animator* FarmerAnimator(const GameManager& manager, platform::SceneObject& farmer) {
+    if (auto* own = farmer.GetComponent<platform::Animator>()) return own;
+    const int chosen = StaticVariables::CurrentPlayer();
+    if (chosen >= 0 && chosen < static_cast<int>(manager.PlayerTypes.size()))
+        if (platform::SceneObject* model = manager.PlayerTypes[static_cast<size_t>(chosen)].Get())
+            if (auto* animator = model->GetComponentInChildren<platform::Animator>(true))
+                return animator;
+    return farmer.GetComponentInChildren<platform::Animator>(false);
+}
+
 // The farmer's swing is driven by the int parameter "Hit" of its animator.
 void SetSwing(int value) {
     GameManager* manager = GameManager::Instance.Get();
     platform::SceneObject* farmer = manager ? manager->MainPlayer.Get() : nullptr;
     if (!farmer) return;
-    if (auto* animator = farmer->GetComponent<platform::Animator>())
+    if (platform::Animator* animator = FarmerAnimator(*manager, *farmer))
         animator->SetInteger("Hit", value);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StaticVariables.h"
 #include "farming/AxeHandler.h"
 #include "farming/WoodPiece.h"
 #include "gameplay/AnimEventHandler.h"
@@ -222,4 +223,26 @@ TEST(AxeHandlerTest, WithoutALevelFlowControllerTheLastTurnOnlyClearsThePieces) 
     EXPECT_FALSE(scene.axe->woodChild);
     EXPECT_FALSE(scene.wood->ActiveSelf());
     EXPECT_EQ(scene.log.Count("complete"), 0u);
+}
+
+TEST(AxeHandlerTest, TheSwingGoesToTheChosenCharactersModelWhenTheFarmerHasNoAnimatorOfItsOwn) {
+    CoreScene scene;
+    platform::SceneObject* farmer = scene.manager->MainPlayer.Get();
+    std::vector<platform::Animator*> models;
+    for (int i = 0; i < 3; ++i) {
+        platform::SceneObject* model = scene.Object("Model" + std::to_string(i), farmer);
+        auto* animator = model->AddComponent<platform::Animator>();
+        std::string error;
+        animator->controller =
+            platform::AssetDatabase::Instance().Load<platform::AnimatorController>(
+                "animation/Farmer.json", error);
+        scene.manager->PlayerTypes.push_back(model);
+        models.push_back(animator);
+    }
+    scene.Object("AxeHandler")->AddComponent<AxeHandler>();
+    StaticVariables::CurrentPlayer(2);
+    scene.Wake();
+    AxeHandler::Instance->HitAxe();
+    EXPECT_EQ(models[0]->GetInteger("Hit"), 0);
+    EXPECT_EQ(models[2]->GetInteger("Hit"), 1);
 }
