@@ -7,7 +7,7 @@
 #include "platform/core/SceneObject.h"
 
 void FillText::Reflect(platform::ClassBuilder<FillText>& b) {
-    b.Field<&FillText::Fill>("Fill").Field<&FillText::progressText>("progressText");
+    b.Field<&FillText::Fill>("Fill");
 }
 TB_REGISTER_CLASS(FillText)
 

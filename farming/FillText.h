@@ -10,7 +10,7 @@ class FillText : public platform::Component {
     TB_CLASS(FillText, platform::Component)
 
     platform::Handle<platform::Image> Fill;
-    platform::Handle<platform::Text> progressText;
+    platform::Handle<platform::Text> progressText;  // found on the first frame, not set in data
 
     void Start() override;
     void Update() override;
