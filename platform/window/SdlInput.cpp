@@ -135,6 +135,12 @@ void SdlInput::Handle(const SDL_Event& event) {
     }
 }
 
+void SdlInput::Poll(World&) {
+    const bool blocked = Blocked();
+    if (blocked && !wasBlocked_) ReleaseAll();
+    wasBlocked_ = blocked;
+}
+
 void SdlInput::ReleaseAll() {
     for (int p = 0; p < static_cast<int>(presses_.size()); ++p)
         if (presses_[p] != Press::None) PointerUp({-1, -1}, p);

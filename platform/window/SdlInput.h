@@ -49,6 +49,9 @@ public:
 
     // Maps one event. Events of no interest are ignored.
     void Handle(const SDL_Event& event);
+    // Start of frame: when a full-screen ad has just come up, everything held is let go,
+    // as a phone hands the touches to the ad.
+    void Poll(World& world) override;
     // Lets go of everything (focus lost, a new world): keys up, pointers up, axes 0.
     void ReleaseAll();
 
@@ -85,6 +88,7 @@ private:
     std::array<Press, 10> presses_{};
     std::array<int64_t, 9> fingers_{};  // finger id per pointer 1..9 (0: free)
     std::array<bool, 9> fingerUsed_{};
+    bool wasBlocked_ = false;
     bool schemeHeld_ = false;
     int scheme_ = 0;
     Vector2 schemePress_;

@@ -350,16 +350,22 @@ TEST_F(WindowInput, PressesTheInterceptorTakesNeverReachTheUi) {
     Click(480, 100);  // above it: the button
     EXPECT_EQ(clicks, 1);
 
-    // A full-screen ad: every press and new key is held back; releases still go through.
+    // A full-screen ad: every press and new key is held back, and what was held when it came
+    // up is let go at the next frame.
     Feed(KeyEvent(true, SDLK_w));
     banner.blocking = true;
     Click(480, 100);
     Feed(KeyEvent(true, SDLK_SPACE));
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(Input::GetKey(KeyCode::Space));
-    Feed(KeyEvent(false, SDLK_w));
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    world.Step(1.0 / 60);
     EXPECT_FALSE(Input::GetKey(KeyCode::W));
     EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Throttle), 0);
+    Feed(KeyEvent(false, SDLK_w));  // the late release is harmless
+    banner.blocking = false;
+    Feed(KeyEvent(true, SDLK_w));
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
 }
 
 TEST_F(WindowInput, LosingFocusLetsGoOfEverything) {
