@@ -179,6 +179,9 @@ TEST_F(CharacterSelectTest, BrowsingWrapsAroundBothWays) {
     ExpectOpen(true);
     ASSERT_TRUE(Click("Canvas/NextBtn"));
     EXPECT_EQ(ShownModel(), 1);
+    // Indices a callback list might pass from outside the list change nothing.
+    for (const int outside : {-1, 19, 99}) screen_->CharacterSelect(outside);
+    EXPECT_EQ(ShownModel(), 1);
     // Both browse buttons stay on screen at the ends.
     EXPECT_TRUE(Shows(screen_->PrevBtn));
     EXPECT_TRUE(Shows(screen_->NextBtn));

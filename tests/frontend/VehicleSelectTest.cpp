@@ -62,7 +62,7 @@ protected:
 
     // The ads manager, analytics and the loading overlay ready, then the tractor screen's
     // first frame. A rewarded ad ends as `rewarded` says.
-    void Open(const char* rewarded = "complete") {
+    void Open(const char* rewarded = "complete", bool withOverlay = true) {
         nlohmann::json settings = adstest::QuickSettings(1);
         for (const char* outcome : {"complete", "skip", "fail"})
             settings["admob"]["rewarded"][outcome] = std::string(outcome) == rewarded ? 1 : 0;
@@ -74,14 +74,17 @@ protected:
             return analytics && analytics->Initialized();
         }));
         // The overlay as the splash scene leaves it: surviving, its screen hidden again.
-        auto* loading = world_.CreateObject("Loading")->AddComponent<LoadingHandler>();
-        loading->LoadingScreen = world_.CreateObject("LoadingScreen", &loading->GameObject());
-        world_.Step(adstest::kFrame);
-        loading->LoadingScreen->SetActive(false);
+        if (withOverlay) AddOverlay();
         ASSERT_TRUE(world_.LoadSceneNow("VehicleSelection"));
         world_.Step(adstest::kFrame);
         screen_ = VehicleSelectHandler::Instance.Get();
         ASSERT_NE(screen_, nullptr);
+    }
+    void AddOverlay() {
+        auto* loading = world_.CreateObject("Loading")->AddComponent<LoadingHandler>();
+        loading->LoadingScreen = world_.CreateObject("LoadingScreen", &loading->GameObject());
+        world_.Step(adstest::kFrame);
+        loading->LoadingScreen->SetActive(false);
     }
     bool Click(const std::string& path) {
         SceneObject* o = world_.Find(path);
@@ -140,6 +143,9 @@ TEST_F(VehicleSelectTest, BrowsingStopsAtBothEnds) {
                   std::to_string(screen_->Tractors[static_cast<size_t>(s.tractor)].Price));
         EXPECT_EQ(screen_->VehicleMaterial->MainTexture(), Paint(s.tractor, 0));
     }
+    // Indices a callback list might pass from outside the list change nothing.
+    for (const int outside : {-1, 4, 99}) screen_->VehicleSelect(outside);
+    EXPECT_EQ(screen_->CurrentVehicle(), 2);
     // The bars move from where they are to the browsed tractor's figures in 1 s.
     const Vehicle& third = screen_->Tractors[2];
     StepSeconds(1.05);
@@ -264,6 +270,18 @@ TEST_F(VehicleSelectTest, ConfirmingTractorThreeReportsItAndLoadsThroughTheOverl
     EXPECT_EQ(world_.ActiveSceneName(), "VehicleSelection");  // the overlay decides when
     ASSERT_TRUE(StepUntil([] { return platform::AdSimulators::ShowingAd() != nullptr; }, 60));
     EXPECT_EQ(platform::AdSimulators::ShowingAd()->kind, platform::AdKind::Interstitial);
+}
+
+TEST_F(VehicleSelectTest, WithoutTheOverlayConfirmReportsAndAsksForTheAdButStays) {
+    Open("complete", false);
+    ASSERT_TRUE(Click("Canvas/SelectBtn"));
+    const std::vector<std::string> log = coretest::AnalyticsLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "VehicleSelect_1");
+    ASSERT_TRUE(StepUntil([] { return platform::AdSimulators::ShowingAd() != nullptr; }, 60));
+    StepSeconds(1.5);
+    EXPECT_EQ(world_.ActiveSceneName(), "VehicleSelection");
+    EXPECT_EQ(VehicleSelectHandler::Instance.Get(), screen_);
 }
 
 TEST_F(VehicleSelectTest, BackReturnsToTheCharacterScreen) {
