@@ -130,6 +130,30 @@ TEST_F(LevelSelectTest, FirstFrameOpensTheMenuState) {
     EXPECT_TRUE(AdHelper::isShowingTopBanner());
 }
 
+TEST_F(LevelSelectTest, TheMenuMusicStartsUnlessItIsAlreadyPlaying) {
+    Open(1);
+    using Halvo::Tillbrook::Core::Music;
+    SoundHandler& sound = *SoundHandler::Instance;
+    platform::AudioSource& music = *sound.MainSource;
+    struct Case {
+        const char* playing;  // what the music source does when the screen opens
+        bool restarts;
+    };
+    const Case cases[] = {{"menu", false}, {"gameplay", true}, {"stopped", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playing);
+        const std::string playing = c.playing;
+        if (playing == "gameplay") sound.PlayMusic(Music::Gameplay);
+        if (playing == "stopped") music.Stop();
+        const int plays = gameplaytest::Plays(music, "main_music");
+        ASSERT_TRUE(world_.LoadSceneNow("LevelSelection"));
+        world_.Step(adstest::kFrame);
+        EXPECT_EQ(gameplaytest::Plays(music, "main_music") - plays, c.restarts ? 1 : 0);
+        EXPECT_EQ(music.Clip(), sound.MainMusic);
+        EXPECT_TRUE(music.IsPlaying());
+    }
+}
+
 TEST_F(LevelSelectTest, CardsShowOpenFirstClosedAndFurtherClosedStates) {
     for (const int unlocked : {1, 4, 12}) {
         SCOPED_TRACE(unlocked);
