@@ -12,11 +12,13 @@
 
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
+#include "frontend/ExitDialog.h"
 #include "frontend/LevelSelectHandler.h"
 #include "frontend/TopBarHandler.h"
 #include "frontend/VehicleSelectHandler.h"
 #include "platform/core/Paths.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/sdk/AdSimulators.h"
@@ -315,5 +317,22 @@ TEST_F(LevelSelectTest, EveryButtonIsWhereAFingerFindsIt) {
             while (hit && hit != o && !hit->GetComponent<platform::Button>()) hit = hit->Parent();
             EXPECT_EQ(hit, o);
         }
+    }
+}
+
+// Every selection screen holds the exit question the back key brings up.
+TEST_F(LevelSelectTest, TheBackKeyAsksToQuitOnEveryScreen) {
+    Open(1);
+    for (const char* scene : {"LevelSelection", "CharacterSelection", "VehicleSelection"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(world_.LoadSceneNow(scene));
+        world_.Step(adstest::kFrame);
+        ExitDialog* exit = world_.FindObjectOfType<ExitDialog>();
+        ASSERT_NE(exit, nullptr);
+        ASSERT_TRUE(exit->Dialog);
+        EXPECT_FALSE(exit->Dialog->ActiveInHierarchy());
+        platform::Input::Source()->TapKey(platform::KeyCode::Escape);
+        world_.Step(adstest::kFrame);
+        EXPECT_TRUE(exit->Dialog->ActiveInHierarchy());
     }
 }
