@@ -27,8 +27,8 @@ struct Farmer {
     Farmer() {
         SceneObject* root = scene.Object("Farmer");
         farmer = root->AddComponent<FarmCharacter>();
-        for (int i = 0; i < 4; ++i)
-            catalogue.push_back(scene.Object("P" + std::to_string(i), root));
+        for (const char* name : {"P0", "P1", "P2", "P3"})
+            catalogue.push_back(scene.Object(name, root));
         males = {catalogue[0], catalogue[3], scene.Object("M4", root), scene.Object("M5", root)};
         females = {catalogue[1], catalogue[2], scene.Object("F4", root), scene.Object("F5", root)};
         for (SceneObject* o : catalogue) farmer->Characters.push_back(o);
