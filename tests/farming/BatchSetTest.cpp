@@ -141,7 +141,11 @@ TEST_F(BatchSetTest, ArrowsComeOverTheLastBatchOfFourAfterTheThirdAndGoWhenItIsW
     FarmingBatches& set = Start("Plain");
     EXPECT_EQ(farm.Fill().FillAmount(), 0.0f) << "emptied at once at the start";
     const char* batches[] = {"Plain/P0", "Plain/P1", "Plain/P2", "Plain/P3"};
-    for (int i = 0; i < 2; ++i) farm.Touch(farm.Find(batches[i]));
+    farm.Touch(farm.Find(batches[0]));
+    farm.Seconds(0.5);
+    EXPECT_GT(farm.Fill().FillAmount(), 0.05f) << "on its way to a quarter over 1 s";
+    EXPECT_LT(farm.Fill().FillAmount(), 0.2f);
+    farm.Touch(farm.Find(batches[1]));
     farm.Seconds(1.1);
     EXPECT_FLOAT_EQ(farm.Fill().FillAmount(), 0.5f);
     EXPECT_FALSE(farm.Farming().arrowsShown);

@@ -189,6 +189,17 @@ TEST(BatchVariantsTest, AWorkedHayBatchThrowsAPackThatSettlesOnItsLayerHalfASeco
     farm.world.SetTimeScale(1);
     farm.Seconds(0.6);
     for (auto* body : packs) EXPECT_EQ(body->GameObject().Layer(), HayBatches::kHayPackLayer);
+
+    // The field switched off within the half second: that pack keeps its first layer.
+    farm.Touch(farm.Find("Hay/Y2"));
+    farm.Find("Hay")->SetActive(false);
+    farm.Seconds(1);
+    packs = Packs(farm);
+    ASSERT_EQ(packs.size(), 3u);
+    settledPacks = 0;
+    for (auto* body : packs)
+        settledPacks += body->GameObject().Layer() == HayBatches::kHayPackLayer;
+    EXPECT_EQ(settledPacks, 2);
 }
 
 TEST(BatchVariantsTest, CompletingAHayFieldRunsItsCompletionAtEveryCall) {
