@@ -9,7 +9,8 @@
 // primitives, textures and text labels are uploaded once and cached, so a steady frame of an
 // unchanged scene allocates nothing.
 //
-// Every call needs the GL context Create ran on to be current on the calling thread.
+// Every call, the destructor included, needs the GL context Create ran on to be current on
+// the calling thread.
 
 #include <cstdint>
 #include <memory>

@@ -177,7 +177,9 @@ OffscreenContext::~OffscreenContext() {
         eglDestroyContext(s.display, s.context);
     }
     if (s.surface != EGL_NO_SURFACE) eglDestroySurface(s.display, s.surface);
-    eglTerminate(s.display);
+    // The display stays initialised for the rest of the process: EGL hands every context the
+    // same one, so terminating it would pull it from under another live context, and the
+    // driver unloading at termination leaves the leak checker nothing to name.
     eglReleaseThread();
 }
 

@@ -2,7 +2,11 @@
 // A GL context without a window or display: EGL on Mesa's software renderer (the surfaceless
 // platform, falling back to the default display with a pbuffer), rendering into a framebuffer
 // object of the given size that stays bound. Used for screenshots and tests; nothing needs a
-// display or any environment variable set by the caller.
+// display or any environment variable set by the caller. Creating one asks Mesa for its
+// software rasteriser for the rest of the process (LIBGL_ALWAYS_SOFTWARE, unless the caller
+// set it), so pictures are the same on every machine. Several may live at once; each call
+// must come from the thread that created it. Destroying one leaves no context current: call
+// MakeCurrent on another before drawing with it again.
 
 #include <memory>
 #include <string>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gfx/GlRenderer.h"
+#include "platform/gfx/OffscreenContext.h"
 #include "tests/platform/gfx/GfxTestKit.h"
 
 using namespace platform;
@@ -76,4 +77,24 @@ TEST_F(OverlayDraw, RendererWithoutEntryPointsSaysWhichIsMissing) {
         platform::gfx::GlRenderer::Create([](const char*) -> void* { return nullptr; }, &error);
     EXPECT_FALSE(none);
     EXPECT_EQ(error, "renderer: the GL context lacks the entry point glGetError");
+}
+
+TEST_F(OverlayDraw, SecondContextOutlivesTheFirst) {
+    std::string error;
+    auto other = platform::gfx::OffscreenContext::Create(64, 32, &error);
+    ASSERT_TRUE(other) << error;
+    auto otherRenderer =
+        platform::gfx::GlRenderer::Create(&platform::gfx::OffscreenContext::GetProc, &error);
+    ASSERT_TRUE(otherRenderer) << error;
+    // The fixture's context goes first (its renderer with it current); the other keeps drawing.
+    context->MakeCurrent();
+    renderer.reset();
+    context.reset();
+    other->MakeCurrent();
+    otherRenderer->RenderFrame(world, 64, 32);
+    otherRenderer->FillRect({0, 0, 64, 32}, kPanel);
+    const std::vector<uint8_t> rgba = otherRenderer->ReadPixels(64, 32);
+    ASSERT_EQ(rgba.size(), 64u * 32u * 4u);
+    EXPECT_EQ(rgba[1], 153);  // 0.6 green
+    otherRenderer.reset();
 }
