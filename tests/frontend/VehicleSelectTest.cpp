@@ -134,7 +134,9 @@ TEST_F(VehicleSelectTest, BrowsingStopsAtBothEnds) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tractor);
-        if (s.button) ASSERT_TRUE(Click(s.button));
+        if (s.button) {
+            ASSERT_TRUE(Click(s.button));
+        }
         EXPECT_EQ(screen_->CurrentVehicle(), s.tractor);
         EXPECT_EQ(Shows(screen_->PrevBtn), s.prev);
         EXPECT_EQ(Shows(screen_->NextBtn), s.next);
