@@ -350,17 +350,18 @@ TEST_F(SceneLoader, ValidateAllChecksTheBuildOrderScenesAndTemplates) {
         errors.end());
 }
 
-TEST_F(SceneLoader, PackagedBootSceneLoadsCleanly) {
+TEST_F(SceneLoader, PackagedFirstSceneLoadsCleanly) {
     SceneLibrary library(TILLBROOK_SOURCE_DIR);
     ASSERT_FALSE(library.BuildOrder().empty());
-    EXPECT_EQ(library.BuildOrder()[0], "Boot");
+    const std::string first = library.BuildOrder()[0];
+    EXPECT_EQ(first, "Consent");
     World world;
     world.SetSceneSource(&library);
     std::vector<std::string> errors;
-    EXPECT_TRUE(library.Validate("Boot", errors)) << ::testing::PrintToString(errors);
-    ASSERT_TRUE(world.LoadSceneNow("Boot"));
+    EXPECT_TRUE(library.Validate(first, errors)) << ::testing::PrintToString(errors);
+    ASSERT_TRUE(world.LoadSceneNow(first));
     EXPECT_NE(world.Find("Camera"), nullptr);
-    EXPECT_NE(world.Find("Ground"), nullptr);
+    EXPECT_NE(world.Find("Canvas"), nullptr);
 }
 
 TEST_F(SceneLoader, IncludeAndSceneFileProblems) {
