@@ -1,13 +1,11 @@
 // The packaged models: every mesh under assets/meshes/ parses into a small set of parts with
 // sane bounds; the models stand on the ground facing +Z at the size of what they show; the
 // four tractors differ, carry big rear and small front wheels and take the paint; the
-// set-piece templates under scenes/templates/models/ check clean; drawn offscreen, every model
+// set-piece templates check clean; drawn offscreen, every model
 // fills a fair share of a camera framing it, a painted tractor shows its paint and the cow its
 // spots.
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +18,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/scene/SceneLibrary.h"
+#include "platform/scene/SceneValidator.h"
 #include "tests/platform/gfx/GfxTestKit.h"
 
 namespace platform {
@@ -198,39 +196,17 @@ TEST(ModelAssets, FourDistinctTractorsWithBigRearWheelsTakeThePaint) {
         }
 }
 
-// A package of its own holding the model templates where the loader looks for templates,
-// with the real assets beside them.
-class StagedPackage {
-public:
-    StagedPackage()
-        : root_(std::filesystem::temp_directory_path() /
-                ("tillbrook_models_" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "scenes" / "templates");
-        std::filesystem::create_directory_symlink(kPackage / "assets", root_ / "assets");
-        for (const auto& file : JsonFiles(kPackage / "scenes" / "templates" / "models"))
-            std::filesystem::copy_file(file, root_ / "scenes" / "templates" / file.filename());
-        std::FILE* order = std::fopen((root_ / "scenes" / "build_order.json").c_str(), "w");
-        std::fputs("{\"scenes\": []}\n", order);
-        std::fclose(order);
-    }
-    ~StagedPackage() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    const std::filesystem::path& Root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
-
 TEST(ModelAssets, SetPieceTemplatesCheckClean) {
-    StagedPackage package;
-    EXPECT_GE(JsonFiles(package.Root() / "scenes" / "templates").size(), 10u);
-    std::vector<std::string> errors;
-    SceneLibrary library(package.Root());
-    EXPECT_TRUE(library.ValidateAll(errors));
-    for (const std::string& e : errors) ADD_FAILURE() << e;
+    const char* const setPieces[] = {"Barn",      "Bush",          "ChoppingBlock", "DirtPath",
+                                     "Farmhouse", "FenceSection",  "LogPile",       "MilkCan",
+                                     "OakTree",   "ParkedTrailer", "PastureCow",    "PineTree",
+                                     "Rock",      "RoundBale",     "StoneWell"};
+    SceneValidator validator(kPackage);
+    for (const char* name : setPieces) {
+        std::vector<std::string> errors;
+        EXPECT_TRUE(validator.Template(name, errors).has_value()) << name;
+        for (const std::string& e : errors) ADD_FAILURE() << e;
+    }
 }
 
 // One model at the origin, seen from in front, to the right and above by a camera that frames
