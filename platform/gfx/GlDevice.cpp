@@ -71,7 +71,7 @@ void main() {
 }
 )";
 
-constexpr size_t kStreamVertices = 16384;  // a multiple of 6: whole quads per batch
+constexpr size_t kStreamVertices = 16384;  // per draw call; batches split on whole triangles
 
 GLuint Compile(const GlApi& gl, GLenum kind, const char* body, std::string* error) {
     const GLuint shader = gl.CreateShader(kind);
