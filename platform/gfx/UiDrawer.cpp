@@ -81,8 +81,10 @@ void UiDrawer::DrawTree(const SceneObject& object, Tint tint, float scale) {
     if (const Slider* slider = object.GetComponent<Slider>();
         slider && slider->IsEnabled() && !slider->Interactable())
         tint.grey = true;
-    if (const UIRect* rect = object.GetComponent<UIRect>()) {
-        const UIArea area = rect->ScreenArea(screen_);
+    // An element is laid out by its rect; a canvas without one covers the screen.
+    const UIRect* rect = object.GetComponent<UIRect>();
+    if (rect || object.GetComponent<Canvas>()) {
+        const UIArea area = rect ? rect->ScreenArea(screen_) : UIArea{0, 0, screen_.x, screen_.y};
         for (const auto& component : object.Components()) {
             const auto* graphic = dynamic_cast<const Graphic*>(component.get());
             if (!graphic || !graphic->IsEnabled()) continue;

@@ -27,6 +27,7 @@ namespace {
 const Color kBlack = Color::Black();
 const Color kRed{0.9f, 0.1f, 0.1f, 1};
 const Color kYellow{1, 0.9f, 0.1f, 1};
+const Color kGreen{0.2f, 0.7f, 0.3f, 1};
 
 struct Box {
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
@@ -288,4 +289,12 @@ TEST_F(UiRender, HigherSortingOrderIsOnTopWhateverTheHierarchy) {
     EXPECT_TRUE(Near(At(75, 75), kYellow, 3));
     EXPECT_TRUE(Near(At(125, 125), kRed, 3));
     EXPECT_TRUE(Near(At(200, 150), kBlack, 3)) << "no camera: black behind the UI";
+
+    // A canvas's own image covers the screen; a graphic without a rect has no place.
+    SceneObject* backdrop = AddCanvas(-1);
+    backdrop->AddComponent<Image>()->color = kGreen;
+    world.CreateObject("NoRect", backdrop)->AddComponent<Image>()->color = kRed;
+    Render();
+    EXPECT_TRUE(Near(At(200, 150), kGreen, 3));
+    EXPECT_TRUE(Near(At(75, 75), kYellow, 3));
 }
