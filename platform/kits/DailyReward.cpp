@@ -85,8 +85,10 @@ void DailyReward::Load() {
     const std::string time = prefs.GetString(StoreKey + "Time", "");
     int64_t claimTime = 0;
     const auto [end, error] = std::from_chars(time.data(), time.data() + time.size(), claimTime);
-    // An unreadable claim reads as none: the round starts at day 1.
-    if (day <= 0 || error != std::errc() || end != time.data() + time.size()) return;
+    // An unreadable claim reads as none: the round starts at day 1. So does a time before
+    // 1970, which no claim has, and whose distance to now would not fit in 64 bits.
+    if (day <= 0 || error != std::errc() || end != time.data() + time.size() || claimTime < 0)
+        return;
     state_ = {day, claimTime};
 }
 

@@ -227,7 +227,11 @@ TEST_F(DailyRewardPanelTest, AStoredClaimInTheFutureRestartsTheWaitFromNow) {
     WallClock::Advance(kDay);
     EXPECT_EQ(reward->DueDay(), 2);
 
-    // An unreadable stored time reads as no claim at all.
-    Preferences().SetString("DailyRewardTime", "soon");
-    EXPECT_EQ(reward->DueDay(), 1);
+    // An unreadable stored time reads as no claim at all, and so does one before 1970.
+    for (const char* stored : {"soon", "-9223372036854775808", "-1"}) {
+        SCOPED_TRACE(stored);
+        Preferences().SetString("DailyRewardTime", stored);
+        EXPECT_EQ(reward->DueDay(), 1);
+        EXPECT_EQ(reward->SecondsUntilNext(), 0);
+    }
 }
