@@ -13,18 +13,20 @@ TB_REGISTER_CLASS(ExitDialog)
 
 void ExitDialog::Update() {
     platform::SceneObject* dialog = Dialog.Get();
+    // Without a dialog there is nothing to open: no click every frame the key is held.
+    if (!dialog) return;
     // A tap of the back key counts as well as holding it. Only a hidden dialog opens, so
     // holding the key opens it once.
     const bool back = platform::kits::TouchInput::BackKeyDown() ||
                       platform::Input::GetKey(platform::KeyCode::Escape);
-    if (!back || (dialog && dialog->ActiveSelf())) return;
+    if (!back || dialog->ActiveSelf()) return;
     if (SoundHandler* sound = SoundHandler::Instance.Get())
         if (platform::AudioSource* effects = sound->ClipSource.Get()) {
             effects->Clip(sound->ButtonClick);
             effects->Play();
         }
     if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->isTimerOn = false;
-    if (dialog) dialog->SetActive(true);
+    dialog->SetActive(true);
 }
 
 void ExitDialog::YesBtn() {

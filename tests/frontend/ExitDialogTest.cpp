@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/ExitDialog.h"
 #include "gameplay/TimeHandler.h"
 #include "platform/input/Input.h"
 #include "tests/frontend/MainMenuTestKit.h"
@@ -73,4 +74,13 @@ TEST_F(ExitDialogTest, WithoutSoundOrCountdownItStillOpens) {
     m.Frames(1);
     EXPECT_TRUE(m.Shown(kDialog));
     EXPECT_EQ(Clicks(), 0);
+}
+
+TEST_F(ExitDialogTest, WithoutADialogTheBackKeyDoesNothing) {
+    m.world.FindObjectOfType<ExitDialog>()->Dialog = {};
+    platform::Input::Source()->PressKey(platform::KeyCode::Escape);
+    m.Frames(10);
+    platform::Input::Source()->ReleaseKey(platform::KeyCode::Escape);
+    EXPECT_EQ(Clicks(), 0);
+    EXPECT_TRUE(countdown->isTimerOn);
 }
