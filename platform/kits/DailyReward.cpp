@@ -59,7 +59,8 @@ void DailyReward::Reflect(ClassBuilder<DailyReward>& b) {
         .Field<&DailyReward::StoreKey>("StoreKey")
         .Method<&DailyReward::ShowPanel>("ShowPanel")
         .Method<&DailyReward::HidePanel>("HidePanel")
-        .Method<&DailyReward::Claim>("Claim");
+        .Method<&DailyReward::Claim>("Claim")
+        .Method<&DailyReward::ClaimDue>("ClaimDue");
 }
 TB_REGISTER_CLASS(DailyReward)
 
@@ -180,6 +181,10 @@ void DailyReward::Claim(int day) {
         });
     }
     if (onClaim_) onClaim_(day);
+}
+
+void DailyReward::ClaimDue() {
+    if (const int due = DueDay(); due != 0) Claim(due);
 }
 
 void DailyReward::HidePopup() {

@@ -4,10 +4,10 @@
 // day. Its state (the last claimed day and the claim time) lives in the preference store
 // under `StoreKey` + "Day" and `StoreKey` + "Time"; the time is the platform's WallClock.
 //
-// A day's item button binds Claim with its day number in the scene; the panel's close button
-// binds HidePanel. While the panel shows, the labels and the items follow the clock each
-// frame: no prize due reads "NEXT REWARD TIME : hh:mm:ss" and the remaining time alone; a
-// prize due reads "YOU CAN CLAIM YOUR REWARD!" and "CLAIM PRIZE".
+// A day's item button binds Claim with its day number in the scene, the panel's claim button
+// ClaimDue, its close button HidePanel. While the panel shows, the labels and the items follow the
+// clock each frame: no prize due reads "NEXT REWARD TIME : hh:mm:ss" and the remaining time alone;
+// a prize due reads "YOU CAN CLAIM YOUR REWARD!" and "CLAIM PRIZE".
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +63,9 @@ class DailyReward : public Component {
     // Claims `day` when it is the day due (anything else is ignored): stores the claim,
     // redraws the panel, shows the pop-up and reports the day to the claim listener.
     void Claim(int day);
+    // Claims the day due now, if any: the panel's claim button, which reads "CLAIM PRIZE"
+    // while a prize is due.
+    void ClaimDue();
     // Who hears of a claim, with the claimed day.
     void OnClaim(std::function<void(int day)> listener) { onClaim_ = std::move(listener); }
     // The prize of `day` (1-based), or null.

@@ -77,7 +77,14 @@ TEST_F(MainMenuTest, FirstFrameSetsTheMenuUpAndTheRewardCheckFollows) {
     m.Seconds(0.15);
     EXPECT_TRUE(m.Shown("DailyReward/Panel"));
     EXPECT_EQ(m.TextOf("DailyReward/Panel/NextRewardText"), "YOU CAN CLAIM YOUR REWARD!");
+    EXPECT_EQ(m.TextOf("DailyReward/Panel/ClaimPrize/TimeText"), "CLAIM PRIZE");
     EXPECT_EQ(CoinCues(), 1);
+
+    // The button that reads "CLAIM PRIZE" claims the day due.
+    const int coins = StaticVariables::TotalCoins();
+    ASSERT_TRUE(m.Click("DailyReward/Panel/ClaimPrize"));
+    EXPECT_EQ(StaticVariables::TotalCoins(), coins + 100);
+    EXPECT_TRUE(m.Shown("DailyReward/Panel/Day1/Claimed"));
 }
 
 TEST_F(MainMenuTest, TheCoinCueSoundsAfterEveryArrivalDueOrNot) {

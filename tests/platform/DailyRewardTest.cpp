@@ -208,6 +208,14 @@ TEST_F(DailyRewardPanelTest, LabelsFollowTheClockUntilTheNextDayIsDue) {
     EXPECT_EQ(claims, (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(DailyRewardPanelTest, TheClaimButtonClaimsTheDayDueAndNothingElse) {
+    reward->ClaimDue();
+    reward->ClaimDue();  // nothing is due a moment later
+    WallClock::Advance(kDay);
+    reward->ClaimDue();
+    EXPECT_EQ(claims, (std::vector<int>{1, 2}));
+}
+
 TEST_F(DailyRewardPanelTest, TwoDaysAwayRestartAtDayOne) {
     reward->Claim(1);
     WallClock::Advance(kDay);
