@@ -1,6 +1,7 @@
 #pragma once
-// One day of the daily-reward panel: "Day N", the prize's picture and a button (bound in the
-// scene to DailyReward.Claim with the day number). Three looks: due (button on, outline
+// One day of the daily-reward panel: "Day N", the prize's picture and amount ("200 COINS", the
+// unit alone below 1) and a button (bound in the scene to DailyReward.Claim with the day
+// number). Three looks: due (button on, outline
 // shown), not yet due (button off) and claimed (claimed marker shown, background tinted with
 // ClaimColor, button off).
 
@@ -22,6 +23,7 @@ class DailyRewardItem : public Component {
 
     Handle<Text> DayText;
     Handle<Image> Picture;
+    Handle<Text> AmountText;
     Handle<Button> ClaimButton;
     Handle<SceneObject> Outline;
     Handle<SceneObject> ClaimedMarker;

@@ -78,6 +78,7 @@ TEST_F(MainMenuTest, FirstFrameSetsTheMenuUpAndTheRewardCheckFollows) {
     EXPECT_TRUE(m.Shown("DailyReward/Panel"));
     EXPECT_EQ(m.TextOf("DailyReward/Panel/NextRewardText"), "YOU CAN CLAIM YOUR REWARD!");
     EXPECT_EQ(m.TextOf("DailyReward/Panel/ClaimPrize/TimeText"), "CLAIM PRIZE");
+    EXPECT_EQ(m.TextOf("DailyReward/Panel/Day7/Amount"), "1000 COINS");
     EXPECT_EQ(CoinCues(), 1);
 
     // The button that reads "CLAIM PRIZE" claims the day due.

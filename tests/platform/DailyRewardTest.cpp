@@ -107,6 +107,7 @@ protected:
             item->ClaimButton = button;
             item->DayText = world.CreateObject("DayText", o)->AddComponent<Text>();
             item->Picture = world.CreateObject("Picture", o)->AddComponent<Image>();
+            item->AmountText = world.CreateObject("Amount", o)->AddComponent<Text>();
             item->Outline = world.CreateObject("Outline", o);
             item->ClaimedMarker = world.CreateObject("Claimed", o);
             reward->Items.push_back(item);
@@ -153,6 +154,9 @@ TEST_F(DailyRewardPanelTest, FirstDayIsDueAndClaimingItStoresTheClaim) {
     EXPECT_EQ(States(), (std::vector<S>{S::Due, S::NotYetDue, S::NotYetDue}));
     EXPECT_EQ(items[0]->DayText->GetText(), "Day 1");
     EXPECT_EQ(items[2]->DayText->GetText(), "Day 3");
+    // Each card tells its prize from the calendar, the unit alone for an amount below 1.
+    EXPECT_EQ(items[1]->AmountText->GetText(), "200 COINS");
+    EXPECT_EQ(items[2]->AmountText->GetText(), "A HAT");
     EXPECT_TRUE(items[0]->ClaimButton->Interactable());
     EXPECT_FALSE(items[1]->ClaimButton->Interactable());
     EXPECT_TRUE(items[0]->Outline->ActiveSelf());
