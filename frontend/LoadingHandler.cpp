@@ -26,6 +26,14 @@ void LoadingHandler::Awake() {
 }
 
 void LoadingHandler::Start() {
+    // The splash loaded again brings a second overlay: the one that lives on does its work,
+    // so no second screen is left covering the scenes that follow.
+    if (LoadingHandler* live = Instance.Get(); live && live != this) {
+        StaticVariables::AppOpenShown(false);
+        live->ShowLoading("MainMenu");
+        GetWorld().Destroy(&GameObject());
+        return;
+    }
     GetWorld().DontDestroyOnLoad(&GameObject());
     StaticVariables::AppOpenShown(false);
     ShowLoading("MainMenu");

@@ -25,6 +25,7 @@ class LoadingHandler : public platform::Component {
 
     void Awake() override;
     // Survives scene loads from now on, allows one app-open ad this launch, heads for the menu.
+    // A second overlay hands that to the live one and removes itself.
     void Start() override;
 
     // Stops the music, hides the coin box, remembers `scene`, shows the loading screen,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/StaticVariables.h"
 #include "frontend/LoadingHandler.h"
 #include "frontend/MenuHandler.h"
@@ -73,4 +75,22 @@ TEST_F(LoadingOverlayTest, AFrozenGameStillLoadsAndADirectLoadEndsTheFill) {
     EXPECT_FALSE(loading->Filling());
     m.Frames(1);
     EXPECT_EQ(m.world.ActiveSceneName(), "Splash");
+}
+
+TEST_F(LoadingOverlayTest, TheSplashLoadedAgainLeavesOneOverlayAndNothingOverTheMenu) {
+    m.Seconds(2);
+    ASSERT_EQ(m.world.ActiveSceneName(), "MainMenu");
+    StaticVariables::AppOpenShown(true);
+    loading->ShowLoading("Splash");
+    ASSERT_TRUE(m.Until([&] { return m.world.ActiveSceneName() == "Splash"; }));
+    m.Frames(1);
+    EXPECT_FALSE(StaticVariables::AppOpenShown());
+    ASSERT_TRUE(m.Until([&] { return m.world.ActiveSceneName() == "MainMenu"; }));
+    m.Seconds(3);
+    EXPECT_EQ(m.world.ActiveSceneName(), "MainMenu");
+    std::vector<LoadingHandler*> overlays;
+    m.world.FindObjectsOfType(overlays, /*includeInactive=*/true);
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0], loading);
+    EXPECT_FALSE(loading->LoadingScreen->ActiveSelf());
 }
