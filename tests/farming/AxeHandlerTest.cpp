@@ -213,6 +213,18 @@ TEST(AxeHandlerTest, AStrikeBeforeTheTurnEndedTakesTheEarlierPiecesAway) {
     EXPECT_FLOAT_EQ(scene.axe->progress, 0.5f);
 }
 
+TEST(AxeHandlerTest, ALogOfNoHitsCompletesOnTheFirstTurn) {
+    AxeScene scene;
+    scene.axe->StartCutting(0);
+    ASSERT_TRUE(platform::UIEvents::Click(*scene.button));
+    scene.FramesUntil([&] { return scene.log.Count("complete") > 0; }, 300);
+    EXPECT_EQ(scene.log.Count("strike"), 1u);
+    EXPECT_EQ(scene.log.Count("complete"), 1u);
+    EXPECT_FALSE(scene.wood->ActiveSelf());
+    EXPECT_FALSE(scene.button->ActiveSelf());
+    EXPECT_EQ(scene.fill->FillAmount(), 1.0f);
+}
+
 TEST(AxeHandlerTest, WithoutALevelFlowControllerTheLastTurnOnlyClearsThePieces) {
     AxeScene scene;
     scene.axe->StartCutting(1);

@@ -10,6 +10,7 @@
 #include "core/SoundCues.h"
 #include "farming/Cow.h"
 #include "farming/MilkHandler.h"
+#include "gameplay/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/assets/AssetDatabase.h"
@@ -28,9 +29,9 @@ using Halvo::Tillbrook::Core::Audio;
 namespace {
 
 struct MilkScene : CoreScene {
-    MilkScene() {
+    explicit MilkScene(bool withSound = true) {
         platform::UIEvents::Reset();
-        sound = AddSoundPlayer();
+        if (withSound) sound = AddSoundPlayer();
         milk = Object("MilkHandler")->AddComponent<MilkHandler>();
         button = Object("MilkBtn", &hud->GameObject());
         button->AddComponent<platform::Image>();
@@ -202,4 +203,19 @@ TEST(MilkHandlerTest, StartingAgainRestartsTheCountInsteadOfTickingTwiceAsOften)
     scene.Ticks(4);  // one tick per half second, not two
     EXPECT_NEAR(scene.milk->progress, 0.25f, 1e-6f);
     EXPECT_EQ(scene.label->GetText(), "25%");
+}
+
+TEST(MilkHandlerTest, WithoutASoundPlayerOrALevelFlowControllerTheCowIsMilkedSilently) {
+    MilkScene scene(false);
+    GameManager::Instance.Reset();
+    ASSERT_TRUE(platform::UIEvents::Press(*scene.button));
+    scene.StartBetweenTicks();
+    scene.Ticks(19);
+    EXPECT_EQ(scene.label->GetText(), "100%");
+    EXPECT_EQ(scene.milk->progress, 1.0f);
+    EXPECT_FALSE(scene.milk->IsInvoking());  // the ticks end all the same
+    EXPECT_TRUE(scene.Milking());
+    scene.Frames(60);
+    EXPECT_EQ(scene.fill->FillAmount(), 1.0f);
+    EXPECT_EQ(scene.log.Count("milked"), 0u);
 }
