@@ -10,6 +10,8 @@
 #include "frontend/UserConsent.h"
 #include "platform/device/Device.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/ui/UIEvents.h"
+#include "platform/ui/UIRect.h"
 #include "plugins/analytics/HalvoAnalytics.h"
 #include "tests/frontend/MainMenuTestKit.h"
 
@@ -48,6 +50,22 @@ TEST(ConsentTest, FirstLaunchAsksAndEitherAnswerIsStoredAndGoesOn) {
         m.Frames(1);
         EXPECT_EQ(m.world.ActiveSceneName(), "Splash");
     }
+}
+
+TEST(ConsentTest, TheQuestionCoversTheTopBarsCoinOffer) {
+    MenuWorld m;
+    m.Load("Consent");
+    m.Frames(1);
+    ASSERT_TRUE(m.Shown(kPanel));
+    // A finger on the free-coins button lands on the question: no ad before the answer.
+    const platform::SceneObject* offer = m.Find("TopBar/CoinBox/FreeCoinsBtn");
+    ASSERT_TRUE(offer && offer->ActiveInHierarchy());
+    const platform::Vector2 screen{1920, 1080};
+    const platform::Vector2 point =
+        offer->GetComponent<platform::UIRect>()->ScreenArea(screen).Center();
+    platform::SceneObject* hit = platform::UIEvents::HitTest(m.world, point, screen);
+    while (hit && hit != offer && hit != m.Find(kPanel)) hit = hit->Parent();
+    EXPECT_EQ(hit, m.Find(kPanel));
 }
 
 TEST(ConsentTest, ALaterLaunchGoesStraightToSplash) {
