@@ -1,0 +1,107 @@
+// Level 1 played from outside: the built app runs the gameplay scene headless with an input
+// timeline, on a data folder that already holds some coins and a chosen character, and the
+// stored progress and the analytics log afterwards tell whether the level was finished.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/AppRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartCoins = 120;
+constexpr int kLevelOneReward = 500;
+
+// A preference file as the game writes it, holding what a player brings to level 1.
+void SeedPreferences(const fs::path& folder) {
+    fs::create_directories(folder);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+        "INSERT INTO prefs VALUES('Coins', 'int', " +
+        std::to_string(kStartCoins) +
+        ");"
+        "INSERT INTO prefs VALUES('CurrentPlayer', 'int', 6);"
+        "INSERT INTO prefs VALUES('CurrentLevel', 'int', 0);";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+std::map<std::string, std::string> StoredInts(const fs::path& folder) {
+    std::map<std::string, std::string> ints;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((folder / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_exec(
+            db, "select key, value from prefs where type = 'int'",
+            [](void* out, int, char** cols, char**) {
+                (*static_cast<std::map<std::string, std::string>*>(out))[cols[0]] = cols[1];
+                return 0;
+            },
+            &ints, nullptr);
+    }
+    sqlite3_close(db);
+    return ints;
+}
+
+// The logged event names, in order.
+std::vector<std::string> LoggedEvents(const fs::path& folder) {
+    std::vector<std::string> events;
+    std::ifstream in(folder / "analytics.jsonl");
+    const std::string key = "\"event\": \"";
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(key);
+        if (at == std::string::npos) continue;
+        const size_t from = at + key.size();
+        events.push_back(line.substr(from, line.find('"', from) - from));
+    }
+    return events;
+}
+
+struct Play {
+    const char* timeline;
+    int coins;
+    const char* unlockedLevels;  // as stored; empty when never written
+    std::vector<std::string> events;
+};
+
+}  // namespace
+
+TEST(LevelOneRun, PloughingTheFieldFinishesTheLevel) {
+    const Play plays[] = {
+        {"play.json", kStartCoins + kLevelOneReward, "2", {"LevelPlay_1", "LevelComplete_1"}},
+        {"walk-only.json", kStartCoins, "", {"LevelPlay_1"}},
+    };
+    for (const Play& play : plays) {
+        SCOPED_TRACE(play.timeline);
+        const fs::path data = apptest::FreshFolder("tillbrook-level-one");
+        SeedPreferences(data);
+        const std::string timeline =
+            std::string(TILLBROOK_TEST_DATA) + "/levels/level01/" + play.timeline;
+        const apptest::Result r =
+            apptest::RunApp({"run", "--headless", "--scene", "Gameplay", "--seconds", "36",
+                             "--data-dir", data.string(), "--input", timeline});
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
+
+        std::map<std::string, std::string> ints = StoredInts(data);
+        EXPECT_EQ(ints["Coins"], std::to_string(play.coins));
+        EXPECT_EQ(ints["UnlockedLevels"], play.unlockedLevels);
+        EXPECT_EQ(ints["CurrentLevel"], "0");
+
+        std::vector<std::string> levelEvents;
+        for (const std::string& event : LoggedEvents(data))
+            if (event.rfind("Level", 0) == 0) levelEvents.push_back(event);
+        EXPECT_EQ(levelEvents, play.events);
+    }
+}
