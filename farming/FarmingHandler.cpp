@@ -69,6 +69,9 @@ void FarmingHandler::UpdateFarmingBatches() {
             manager->InvokeEvents(set->OnComplete);
         return;
     }
+    // A set counted empty has no batch to point at: it must not use up the scene's one showing
+    // of the arrows, which a later field still needs.
+    if (totalCount <= 0) return;
     if (progress * 100 >= set->SemiCompletePercentage && !arrowsShown) {
         arrowsShown = true;
         set->ShowArrows();

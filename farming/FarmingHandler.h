@@ -31,7 +31,7 @@ class FarmingHandler : public platform::Component {
     void CheckBatch(platform::SceneObject* batch);
     // Progress of the current set: tweens the fill over 1 s, shows the arrows at the set's
     // threshold, runs its completion events once when no batch is left. A set started with
-    // no batches counts as done.
+    // no batches counts as done and shows no arrows.
     void UpdateFarmingBatches();
 
     // The current set's progress, 0 to 1 (0 while no set has started).

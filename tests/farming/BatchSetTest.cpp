@@ -199,6 +199,21 @@ TEST_F(BatchSetTest, ASetStartedWithNoBatchesCompletesAtOnce) {
     EXPECT_FALSE(farm.Farming().arrowsShown);
 }
 
+TEST_F(BatchSetTest, ASetCountedEmptyLeavesTheArrowsToALaterField) {
+    Start("Empty");                         // done at once
+    farm.Farming().UpdateFarmingBatches();  // and reached again
+    FarmingBatches& single = Start("Single");
+    farm.Touch(farm.Find("Single/S0"));
+    single.StartFarming();  // started again with every batch worked
+    farm.Farming().UpdateFarmingBatches();
+    EXPECT_FALSE(farm.Farming().arrowsShown);
+
+    Start("Plain");
+    for (const char* batch : {"Plain/P0", "Plain/P1", "Plain/P2"}) farm.Touch(farm.Find(batch));
+    EXPECT_TRUE(farm.Farming().arrowsShown);
+    EXPECT_EQ(ArrowsOn(*farm.Find("Plain/P3")).size(), 1u);
+}
+
 TEST_F(BatchSetTest, TouchesGoToTheCurrentSetOnly) {
     platform::SceneObject* l0 = farm.Find("Land/L0");
     farm.Touch(l0);  // before any set: ignored
