@@ -19,6 +19,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneLibrary.h"
+#include "platform/scene/TemplateAsset.h"
 #include "platform/sdk/AdSimulators.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/ui/UIEvents.h"
@@ -45,6 +46,18 @@ public:
 
     platform::SceneLibrary library{platform::PackageRoot()};
 };
+
+// The sound player and the top bar as the consent scene leaves them: copies of their packaged
+// templates that outlive scene loads (the selection scenes hold neither).
+void AddPersistentOverlays(platform::World& world) {
+    for (const char* name : {"SoundPlayer", "TopBar"}) {
+        std::vector<std::string> errors;
+        const auto overlay =
+            platform::TemplateAsset::LoadFile(platform::PackageRoot(), name, errors);
+        ASSERT_TRUE(overlay) << name << ": " << (errors.empty() ? "" : errors[0]);
+        overlay->Build(world, nullptr);
+    }
+}
 
 std::string SelectionAds() {
     std::ifstream in(std::string(TILLBROOK_TEST_DATA) + "/frontend/selection/ads.json");
@@ -85,6 +98,7 @@ protected:
             auto* analytics = Halvo::AnalyticPlugin::HalvoAnalytics::Instance.Get();
             return analytics && analytics->Initialized();
         }));
+        ASSERT_NO_FATAL_FAILURE(AddPersistentOverlays(world_));
         Reopen();
     }
     void Reopen() {

@@ -21,6 +21,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/SceneLibrary.h"
+#include "platform/scene/TemplateAsset.h"
 #include "platform/sdk/AdSimulators.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/ui/UIEvents.h"
@@ -49,6 +50,18 @@ public:
 
     platform::SceneLibrary library{platform::PackageRoot()};
 };
+
+// The sound player and the top bar as the consent scene leaves them: copies of their packaged
+// templates that outlive scene loads (the selection scenes hold neither).
+void AddPersistentOverlays(platform::World& world) {
+    for (const char* name : {"SoundPlayer", "TopBar"}) {
+        std::vector<std::string> errors;
+        const auto overlay =
+            platform::TemplateAsset::LoadFile(platform::PackageRoot(), name, errors);
+        ASSERT_TRUE(overlay) << name << ": " << (errors.empty() ? "" : errors[0]);
+        overlay->Build(world, nullptr);
+    }
+}
 
 std::string SelectionAds() {
     std::ifstream in(std::string(TILLBROOK_TEST_DATA) + "/frontend/selection/ads.json");
@@ -89,6 +102,7 @@ protected:
             auto* analytics = Halvo::AnalyticPlugin::HalvoAnalytics::Instance.Get();
             return analytics && analytics->Initialized();
         }));
+        ASSERT_NO_FATAL_FAILURE(AddPersistentOverlays(world_));
         StaticVariables::UnlockedLevels(unlocked);
         ASSERT_TRUE(world_.LoadSceneNow("LevelSelection"));
         world_.Step(adstest::kFrame);

@@ -22,6 +22,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/SceneLibrary.h"
+#include "platform/scene/TemplateAsset.h"
 #include "platform/sdk/AdSimulators.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/ui/UIEvents.h"
@@ -33,6 +34,18 @@
 using platform::SceneObject;
 
 namespace {
+
+// The sound player and the top bar as the consent scene leaves them: copies of their packaged
+// templates that outlive scene loads (the selection scenes hold neither).
+void AddPersistentOverlays(platform::World& world) {
+    for (const char* name : {"SoundPlayer", "TopBar"}) {
+        std::vector<std::string> errors;
+        const auto overlay =
+            platform::TemplateAsset::LoadFile(platform::PackageRoot(), name, errors);
+        ASSERT_TRUE(overlay) << name << ": " << (errors.empty() ? "" : errors[0]);
+        overlay->Build(world, nullptr);
+    }
+}
 
 std::string SelectionAds() {
     std::ifstream in(std::string(TILLBROOK_TEST_DATA) + "/frontend/selection/ads.json");
@@ -73,6 +86,7 @@ protected:
             auto* analytics = Halvo::AnalyticPlugin::HalvoAnalytics::Instance.Get();
             return analytics && analytics->Initialized();
         }));
+        ASSERT_NO_FATAL_FAILURE(AddPersistentOverlays(world_));
         // The overlay as the splash scene leaves it: surviving, its screen hidden again.
         if (withOverlay) AddOverlay();
         ASSERT_TRUE(world_.LoadSceneNow("VehicleSelection"));
