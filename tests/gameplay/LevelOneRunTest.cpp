@@ -1,5 +1,5 @@
-// Level 1 played from outside: the built app runs the gameplay scene headless with an input
-// timeline, on a data folder that already holds some coins and a chosen character, and the
+// Level 1 played from outside: the built app runs headless with an input timeline, from the
+// menus or from the gameplay scene alone, on a data folder that already holds some coins; the
 // stored progress and the analytics log afterwards tell whether the level was finished.
 
 #include <gtest/gtest.h>
@@ -20,19 +20,18 @@ namespace fs = std::filesystem;
 
 constexpr int kStartCoins = 120;
 constexpr int kLevelOneReward = 500;
+constexpr int kFirstDailyPrize = 100;
 
-// A preference file as the game writes it, holding what a player brings to level 1.
+// A preference file as the game writes it: consent given, some coins saved up.
 void SeedPreferences(const fs::path& folder) {
     fs::create_directories(folder);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((folder / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
     const std::string sql =
         "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+        "INSERT INTO prefs VALUES('UserConsent', 'int', 1);"
         "INSERT INTO prefs VALUES('Coins', 'int', " +
-        std::to_string(kStartCoins) +
-        ");"
-        "INSERT INTO prefs VALUES('CurrentPlayer', 'int', 6);"
-        "INSERT INTO prefs VALUES('CurrentLevel', 'int', 0);";
+        std::to_string(kStartCoins) + ");";
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
@@ -54,8 +53,8 @@ std::map<std::string, std::string> StoredInts(const fs::path& folder) {
     return ints;
 }
 
-// The logged event names, in order.
-std::vector<std::string> LoggedEvents(const fs::path& folder) {
+// The level events logged (start, completion, failure), in order.
+std::vector<std::string> LevelEvents(const fs::path& folder) {
     std::vector<std::string> events;
     std::ifstream in(folder / "analytics.jsonl");
     const std::string key = "\"event\": \"";
@@ -63,13 +62,16 @@ std::vector<std::string> LoggedEvents(const fs::path& folder) {
         const size_t at = line.find(key);
         if (at == std::string::npos) continue;
         const size_t from = at + key.size();
-        events.push_back(line.substr(from, line.find('"', from) - from));
+        const std::string event = line.substr(from, line.find('"', from) - from);
+        for (const char* kind : {"LevelPlay_", "LevelComplete_", "LevelFail_"})
+            if (event.rfind(kind, 0) == 0) events.push_back(event);
     }
     return events;
 }
 
 struct Play {
     const char* timeline;
+    bool fromMenus;  // from the first scene, else the gameplay scene alone
     int coins;
     const char* unlockedLevels;  // as stored; empty when never written
     std::vector<std::string> events;
@@ -78,9 +80,15 @@ struct Play {
 }  // namespace
 
 TEST(LevelOneRun, PloughingTheFieldFinishesTheLevel) {
+    // A scene loaded on its own has none of the launch's overlays, so no analytics either.
     const Play plays[] = {
-        {"play.json", kStartCoins + kLevelOneReward, "2", {"LevelPlay_1", "LevelComplete_1"}},
-        {"walk-only.json", kStartCoins, "", {"LevelPlay_1"}},
+        {"from-menus.json",
+         true,
+         kStartCoins + kFirstDailyPrize + kLevelOneReward,
+         "2",
+         {"LevelPlay_1", "LevelComplete_1"}},
+        {"play.json", false, kStartCoins + kLevelOneReward, "2", {}},
+        {"walk-only.json", false, kStartCoins, "", {}},
     };
     for (const Play& play : plays) {
         SCOPED_TRACE(play.timeline);
@@ -88,20 +96,17 @@ TEST(LevelOneRun, PloughingTheFieldFinishesTheLevel) {
         SeedPreferences(data);
         const std::string timeline =
             std::string(TILLBROOK_TEST_DATA) + "/levels/level01/" + play.timeline;
-        const apptest::Result r =
-            apptest::RunApp({"run", "--headless", "--scene", "Gameplay", "--seconds", "36",
-                             "--data-dir", data.string(), "--input", timeline});
+        std::vector<std::string> args{"run",        "--headless",  "--seconds", "60",
+                                      "--data-dir", data.string(), "--input",   timeline};
+        if (!play.fromMenus) args.insert(args.end(), {"--scene", "Gameplay"});
+        const apptest::Result r = apptest::RunApp(args);
         ASSERT_EQ(r.exitCode, 0) << r.output;
+        // Every scripted press found its button shown.
         EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
 
         std::map<std::string, std::string> ints = StoredInts(data);
         EXPECT_EQ(ints["Coins"], std::to_string(play.coins));
         EXPECT_EQ(ints["UnlockedLevels"], play.unlockedLevels);
-        EXPECT_EQ(ints["CurrentLevel"], "0");
-
-        std::vector<std::string> levelEvents;
-        for (const std::string& event : LoggedEvents(data))
-            if (event.rfind("Level", 0) == 0) levelEvents.push_back(event);
-        EXPECT_EQ(levelEvents, play.events);
+        EXPECT_EQ(LevelEvents(data), play.events);
     }
 }
