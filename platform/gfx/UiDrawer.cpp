@@ -72,11 +72,14 @@ void UiDrawer::Draw(World& world, int width, int height) {
 
 void UiDrawer::DrawTree(const SceneObject& object, Tint tint, float scale) {
     if (!object.ActiveInHierarchy()) return;
+    // A button's look covers its own subtree; a button inside it shows its own state (a
+    // watch-ad button on a locked card still looks pressable).
     if (const Button* button = object.GetComponent<Button>(); button && button->IsEnabled()) {
+        tint = Tint{};
         if (!button->Interactable())
             tint.grey = true;
         else if (button->IsPressed() || UIEvents::IsHeld(object))
-            tint.shade *= kPressedShade;
+            tint.shade = kPressedShade;
     }
     if (const Slider* slider = object.GetComponent<Slider>();
         slider && slider->IsEnabled() && !slider->Interactable())

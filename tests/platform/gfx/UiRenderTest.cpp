@@ -223,6 +223,14 @@ TEST_F(UiRender, ButtonsLookPressedWhileHeldAndGreyWhenNotInteractable) {
     EXPECT_LE(std::abs(greyed.r - greyed.g), 2);
     EXPECT_LE(std::abs(greyed.g - greyed.b), 2);
     EXPECT_EQ(CountInside({100, 50, 120, 80}, kYellow, 30), 0) << "its label is grey too";
+
+    // A pressable button inside the greyed one keeps its own colour.
+    Image* inner = AddElement<Image>(&face->GameObject(), {80, 50, 30, 20});
+    inner->color = kRed;
+    inner->GameObject().AddComponent<Button>();
+    Render();
+    EXPECT_TRUE(Near(At(195, 110), kRed, 3)) << "the inner button";
+    EXPECT_LE(std::abs(At(110, 60).r - At(110, 60).g), 2) << "the outer face still grey";
 }
 
 TEST_F(UiRender, SliderShowsItsPartsAtTheValue) {
