@@ -25,7 +25,8 @@ void FarmingBatches::Reflect(platform::ClassBuilder<FarmingBatches>& b) {
         .Method<&FarmingBatches::RemoveBatchComponent>("RemoveBatchComponent")
         .Method<&FarmingBatches::ShowArrows>("ShowArrows")
         .Method<&FarmingBatches::ResetBatches>("ResetBatches")
-        .Method<&FarmingBatches::CompleteBatches>("CompleteBatches");
+        .Method<&FarmingBatches::CompleteBatches>("CompleteBatches")
+        .Method<&FarmingBatches::DoBatchWork>("DoBatchWork");
 }
 TB_REGISTER_CLASS(FarmingBatches)
 

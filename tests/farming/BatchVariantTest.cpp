@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "farming/BiggerCropBatches.h"
@@ -140,6 +141,42 @@ INSTANTIATE_TEST_SUITE_P(
                     {"gone", "standing", "standing"},
                     HayBatches::kHayArrowOffset}),
     [](const auto& info) { return std::string(info.param.set); });
+
+TEST(BatchVariantsTest, CallbackListsReachEveryOperationByNameAndGetTheVariantsLook) {
+    const std::pair<const platform::ClassInfo*, const char*> bindings[] = {
+        {&platform::ClassInfoOf<FarmingHandler>(), "StartFarming"},
+        {&platform::ClassInfoOf<FarmingHandler>(), "CheckBatch"},
+        {&platform::ClassInfoOf<FarmingHandler>(), "UpdateFarmingBatches"},
+        {&platform::ClassInfoOf<FarmingBatches>(), "StartFarming"},
+        {&platform::ClassInfoOf<FarmingBatches>(), "CheckBatch"},
+        {&platform::ClassInfoOf<FarmingBatches>(), "SetBatchParticle"},
+        {&platform::ClassInfoOf<FarmingBatches>(), "RemoveBatchComponent"},
+        {&platform::ClassInfoOf<FarmingBatches>(), "ShowArrows"},
+        {&platform::ClassInfoOf<FarmingBatches>(), "ResetBatches"},
+        {&platform::ClassInfoOf<FarmingBatches>(), "CompleteBatches"},
+        {&platform::ClassInfoOf<FarmingBatches>(), "DoBatchWork"},
+        {&platform::ClassInfoOf<LandBatches>(), "SetPreFarmMaterial"},
+        {&platform::ClassInfoOf<LandBatches>(), "SetPostFarmMaterial"},
+        {&platform::ClassInfoOf<HayBatches>(), "CompleteBatches"}};
+    for (const auto& [cls, name] : bindings) {
+        std::vector<const platform::MethodInfo*> methods;
+        cls->FindMethods(name, methods);
+        EXPECT_FALSE(methods.empty()) << cls->name << "." << name;
+    }
+
+    // Bound on the base, called on a variant: the variant's own look.
+    Farm farm;
+    auto* crops = farm.Set<CropsBatches>("Crops");
+    crops->StartFarming();
+    std::vector<const platform::MethodInfo*> work;
+    crops->Class().FindMethods("DoBatchWork", work);
+    ASSERT_FALSE(work.empty());
+    work[0]->invoke(*crops, platform::Handle<platform::Object>(farm.Find("Crops/C0")));
+    EXPECT_EQ(CropShown(*farm.Find("Crops/C0")), "shown");
+    EXPECT_EQ(CropShown(*farm.Find("Crops/C1")), "hidden");
+    crops->Class().FindMethod("CompleteBatches")->invoke(*crops, {});
+    EXPECT_EQ(CropShown(*farm.Find("Crops/C1")), "shown");
+}
 
 TEST(BatchVariantsTest, ResettingAFieldWhollyWorkedChangesNothing) {
     Farm farm;
