@@ -80,9 +80,11 @@ TEST(Widgets, FillTextWritesTheFillAsAPercentage) {
     EXPECT_EQ(text->progressText.Get(), label);
     ASSERT_NE(added->progressText.Get(), nullptr);
 
+    // Exact halves of a hundredth (12.125, 87.375, 0.125) round up, whatever the digit before.
     const std::pair<float, const char*> cases[] = {
-        {0, "00.00%"},      {0.05f, "05.00%"},   {0.5f, "50.00%"},   {1, "100.00%"},
-        {0.999f, "99.90%"}, {0.1234f, "12.34%"}, {0.007f, "00.70%"},
+        {0, "00.00%"},        {0.05f, "05.00%"},    {0.5f, "50.00%"},   {1, "100.00%"},
+        {0.999f, "99.90%"},   {0.1234f, "12.34%"},  {0.007f, "00.70%"}, {0.12125f, "12.13%"},
+        {0.87375f, "87.38%"}, {0.00125f, "00.13%"},
     };
     for (const auto& [amount, shown] : cases) {
         fill->FillAmount(amount);
