@@ -243,6 +243,18 @@ TEST_P(HudLayoutTest, ProgressBarsFillSideways) {
     }
 }
 
+// The wood-cutting button reaches the axe: a swing puts the button away until the next turn.
+using HudBindingTest = HudLayoutTest;
+
+TEST_F(HudBindingTest, TheAxeButtonSwingsTheAxe) {
+    for (const State& state : States())
+        if (std::string(state.name) == "cutting wood") Show(state);
+    SceneObject& axe = Part("HUDCanvas/HitAxeBtn");
+    ASSERT_TRUE(axe.ActiveInHierarchy());
+    ASSERT_TRUE(UIEvents::Click(axe));
+    EXPECT_FALSE(axe.ActiveInHierarchy());
+}
+
 // 1280 x 720 first, then a large, a very wide and a nearly square landscape screen.
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
                          ::testing::Values(Vector2{1280, 720}, Vector2{1920, 1080},
