@@ -81,6 +81,13 @@ void FarmingBatches::RemoveBatchComponent(int index) {
     }
 }
 
+void FarmingBatches::OnDisable() {
+    // Switched off or removed within 3 s of the last touch, the routine that would stop the
+    // effect goes with this set, and a looping effect would play on for good.
+    if (!IsRoutineRunning(routine)) return;
+    if (platform::ParticleSystem* effect = BatchParticle.Get()) effect->Stop();
+}
+
 void FarmingBatches::ShowArrows() {
     PlaceArrows(kArrowOffset);
 }

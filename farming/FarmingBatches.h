@@ -52,6 +52,9 @@ class FarmingBatches : public platform::Component {
     // The last step of working a batch: the base runs OnBatchTriggered.
     virtual void DoBatchWork(platform::SceneObject* batch);
 
+    // A pending stop of the working effect dies with the set: the effect stops now instead.
+    void OnDisable() override;
+
 protected:
     // A copy of the controller's arrow over each listed batch, at `localOffset`.
     void PlaceArrows(platform::Vector3 localOffset);

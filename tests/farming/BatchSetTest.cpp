@@ -257,6 +257,23 @@ TEST_F(BatchSetTest, AnotherToolsEffectTakesOverAndTheOldOneStops) {
     EXPECT_FALSE(Spray().IsPlaying());
 }
 
+TEST_F(BatchSetTest, ASetSwitchedOffOrRemovedBeforeTheEffectStopsStopsItThen) {
+    FarmingBatches& set = Start("Plain");
+    farm.Touch(farm.Find("Plain/P0"));
+    farm.Park();
+    farm.Find("Plain")->SetActive(false);
+    farm.Seconds(4);
+    EXPECT_FALSE(Dust().IsPlaying()) << "switched off";
+
+    farm.Find("Plain")->SetActive(true);
+    farm.Touch(farm.Find("Plain/P1"));
+    ASSERT_TRUE(Dust().IsPlaying());
+    farm.Park();
+    set.RemoveBatchComponent(0);
+    farm.Seconds(4);
+    EXPECT_FALSE(Dust().IsPlaying()) << "removed";
+}
+
 TEST_F(BatchSetTest, RemovingASetComponentCountsOnlyTheSetsOnItsObject) {
     platform::SceneObject* sets;
     {
