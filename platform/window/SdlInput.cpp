@@ -127,6 +127,9 @@ void SdlInput::Handle(const SDL_Event& event) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerOpen(event.cdevice.which);
             break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            PadRemoved(event.cdevice.which);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
             break;
@@ -148,6 +151,7 @@ void SdlInput::ReleaseAll() {
     for (int k = 0; k < kKeyCodeCount; ++k)
         if (keysDown_[k]) ReleaseKey(static_cast<KeyCode>(k));
     keysDown_.fill(false);
+    padKeys_.fill(false);
     for (auto& contributor : axes_) contributor.fill(0);
     schemeHeld_ = false;
     padStickX_ = padStickY_ = padRightX_ = padThrottle_ = padReverse_ = 0;
@@ -322,6 +326,21 @@ void SdlInput::PadAxis(const SDL_ControllerAxisEvent& axis) {
     if (!Blocked()) Combine();
 }
 
+// An unplugged controller sends no more releases: whatever it held is let go now.
+void SdlInput::PadRemoved(SDL_JoystickID which) {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(which))
+            SDL_GameControllerClose(pad);
+    padStickX_ = padStickY_ = padRightX_ = padThrottle_ = padReverse_ = 0;
+    axes_[Pad].fill(0);
+    for (int k = 0; k < kKeyCodeCount; ++k)
+        if (padKeys_[k]) {
+            padKeys_[k] = false;
+            SetKey(static_cast<KeyCode>(k), false);
+        }
+    Combine();
+}
+
 void SdlInput::PadButton(const SDL_ControllerButtonEvent& button, bool down) {
     KeyCode key;
     switch (button.button) {
@@ -341,7 +360,14 @@ void SdlInput::PadButton(const SDL_ControllerButtonEvent& button, bool down) {
         default:
             return;
     }
+    const int k = static_cast<int>(key);
+    const bool wasDown = keysDown_[k];
     SetKey(key, down);
+    // The pad holds the key only when its own press went through.
+    if (!down)
+        padKeys_[k] = false;
+    else if (!wasDown && keysDown_[k])
+        padKeys_[k] = true;
 }
 
 }  // namespace platform::window

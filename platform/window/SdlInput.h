@@ -68,6 +68,7 @@ private:
     void Finger(const SDL_TouchFingerEvent& finger);
     void PadAxis(const SDL_ControllerAxisEvent& axis);
     void PadButton(const SDL_ControllerButtonEvent& button, bool down);
+    void PadRemoved(SDL_JoystickID which);
     void PointerDown(Vector2 screen, int pointer);
     void PointerMove(Vector2 screen, int pointer);
     void PointerUp(Vector2 screen, int pointer);
@@ -83,6 +84,7 @@ private:
     // Per axis, what each contributor asks for; the strongest wins.
     std::array<std::array<float, kInputAxisCount>, kContributors> axes_{};
     std::array<bool, kKeyCodeCount> keysDown_{};
+    std::array<bool, kKeyCodeCount> padKeys_{};  // keys held through a controller's buttons
     // Pointer presses: where each went, whether the interceptor took it.
     enum class Press : uint8_t { None, Ui, Intercepted };
     std::array<Press, 10> presses_{};

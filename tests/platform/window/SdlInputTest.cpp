@@ -382,3 +382,25 @@ TEST_F(WindowInput, LosingFocusLetsGoOfEverything) {
     EXPECT_FALSE(Input::GetKey(KeyCode::W));
     EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Throttle), 0);
 }
+
+TEST_F(WindowInput, AnUnpluggedControllerLetsGoOfWhatItHeld) {
+    Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+    Feed(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
+    SDL_Event a{};
+    a.type = SDL_CONTROLLERBUTTONDOWN;
+    a.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    Feed(a);
+    Feed(KeyEvent(true, SDLK_e));  // a key on the keyboard stays held
+    ASSERT_FLOAT_EQ(Input::GetAxis(InputAxis::Steer), 1);
+    ASSERT_TRUE(Input::GetKey(KeyCode::Space));
+
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 0;
+    Feed(removed);
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Steer), 0);
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Throttle), 0);
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Brake), 0);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::E));
+}
