@@ -255,6 +255,18 @@ TEST_F(HudBindingTest, TheAxeButtonSwingsTheAxe) {
     EXPECT_FALSE(axe.ActiveInHierarchy());
 }
 
+// The field bar's label follows its fill, as the wood cutting and the field missions fill it.
+TEST_F(HudBindingTest, TheFieldBarLabelReadsItsFill) {
+    Part("HUDCanvas/FarmingProgress").SetActive(true);
+    auto* fill = Part("HUDCanvas/FarmingProgress/Fill").GetComponent<platform::Image>();
+    auto* label = Part("HUDCanvas/FarmingProgress/Text").GetComponent<platform::Text>();
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(label, nullptr);
+    fill->FillAmount(0.375f);
+    world_.Step(coretest::kFrame);
+    EXPECT_EQ(label->GetText(), "37.50%");
+}
+
 // 1280 x 720 first, then a large, a very wide and a nearly square landscape screen.
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
                          ::testing::Values(Vector2{1280, 720}, Vector2{1920, 1080},
