@@ -212,3 +212,25 @@ TEST_F(MainMenuAdsTest, TheAppOpenAdShowsOncePerLaunchThenTheTopBanner) {
     EXPECT_EQ(platform::AdSimulators::ShowingAd(), nullptr);
     EXPECT_TRUE(AdHelper::isShowingTopBanner());
 }
+
+TEST_F(MainMenuAdsTest, LeavingThroughTheOverlayCoversTheMenuAndHidesBothBanners) {
+    Arrive();
+    ASSERT_TRUE(m.Until([] { return AdHelper::isShowingTopBanner(); }, 600));
+    ASSERT_TRUE(sound->MainSource->IsPlaying());
+    ASSERT_TRUE(topBar->CoinBox->ActiveSelf());
+    LoadingHandler* loading = LoadingHandler::Instance.Get();
+    loading->ShowLoading("Gameplay");
+    EXPECT_FALSE(sound->MainSource->IsPlaying());
+    EXPECT_FALSE(topBar->CoinBox->ActiveSelf());
+    EXPECT_EQ(loading->SceneToLoad(), "Gameplay");
+    EXPECT_TRUE(loading->LoadingScreen->ActiveSelf());
+    EXPECT_FALSE(AdHelper::isShowingTopBanner());
+
+    // The level's lower banner goes as well.
+    loading->LoadingScreen->SetActive(false);
+    AdHelper::ShowAdaptiveBanner();
+    ASSERT_TRUE(m.Until([&] { return ads->IsAdaptiveBannerShowing(); }, 600));
+    loading->ShowLoading("MainMenu");
+    EXPECT_FALSE(ads->IsAdaptiveBannerShowing());
+    EXPECT_FALSE(AdHelper::isShowingTopBanner());
+}
