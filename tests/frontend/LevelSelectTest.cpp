@@ -146,6 +146,8 @@ TEST_F(LevelSelectTest, FirstFrameOpensTheMenuState) {
     EXPECT_TRUE(AdHelper::isShowingTopBanner());
 }
 
+// The three selection screens share the rule: the menu track goes on playing across them and
+// starts only when another track is loaded or nothing plays.
 TEST_F(LevelSelectTest, TheMenuMusicStartsUnlessItIsAlreadyPlaying) {
     Open(1);
     using Halvo::Tillbrook::Core::Music;
@@ -156,17 +158,19 @@ TEST_F(LevelSelectTest, TheMenuMusicStartsUnlessItIsAlreadyPlaying) {
         bool restarts;
     };
     const Case cases[] = {{"menu", false}, {"gameplay", true}, {"stopped", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.playing);
-        const std::string playing = c.playing;
-        if (playing == "gameplay") sound.PlayMusic(Music::Gameplay);
-        if (playing == "stopped") music.Stop();
-        const int plays = gameplaytest::Plays(music, "main_music");
-        ASSERT_TRUE(world_.LoadSceneNow("LevelSelection"));
-        world_.Step(adstest::kFrame);
-        EXPECT_EQ(gameplaytest::Plays(music, "main_music") - plays, c.restarts ? 1 : 0);
-        EXPECT_EQ(music.Clip(), sound.MainMusic);
-        EXPECT_TRUE(music.IsPlaying());
+    for (const char* scene : {"LevelSelection", "CharacterSelection", "VehicleSelection"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(scene) + " " + c.playing);
+            const std::string playing = c.playing;
+            if (playing == "gameplay") sound.PlayMusic(Music::Gameplay);
+            if (playing == "stopped") music.Stop();
+            const int plays = gameplaytest::Plays(music, "main_music");
+            ASSERT_TRUE(world_.LoadSceneNow(scene));
+            world_.Step(adstest::kFrame);
+            EXPECT_EQ(gameplaytest::Plays(music, "main_music") - plays, c.restarts ? 1 : 0);
+            EXPECT_EQ(music.Clip(), sound.MainMusic);
+            EXPECT_TRUE(music.IsPlaying());
+        }
     }
 }
 
