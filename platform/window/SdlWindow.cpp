@@ -61,7 +61,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, std::string* e
     SDL_GL_MakeCurrent(w->state_->window, w->state_->context);
     // Adaptive vsync first, plain vsync next; without either the caller paces the frames.
     w->state_->vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-    // A landscape window never becomes narrower than it is tall.
     SDL_SetWindowMinimumSize(w->state_->window, 320, 180);
     w->UpdateSize();
     return w;
@@ -89,6 +88,12 @@ int SdlWindow::DrawableHeight() const {
 
 void SdlWindow::UpdateSize() {
     SDL_GetWindowSize(state_->window, &state_->width, &state_->height);
+    // The game is laid out for landscape: a window dragged taller than wide is cut back to
+    // a square, the narrowest landscape shape.
+    if (state_->width > 0 && state_->height > state_->width) {
+        SDL_SetWindowSize(state_->window, state_->width, state_->width);
+        SDL_GetWindowSize(state_->window, &state_->width, &state_->height);
+    }
     SDL_GL_GetDrawableSize(state_->window, &state_->drawableWidth, &state_->drawableHeight);
     if (state_->drawableWidth <= 0 || state_->drawableHeight <= 0) {
         state_->drawableWidth = state_->width;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's window: SDL2, landscape, resizable, an OpenGL 3.3 core context made current on
-// the opening thread, vsync on when the driver allows it. Only the window run opens one;
-// headless runs and tests never touch SDL's video subsystem.
+// the opening thread, vsync on when the driver allows it. Only the window run (and its test,
+// on SDL's offscreen driver) opens one; headless runs never touch SDL's video subsystem.
 //
 // Failure: Open returns null with one line in *error, e.g. "no display (DISPLAY and
 // WAYLAND_DISPLAY are unset)" or "cannot open the video subsystem: <SDL's reason>".
@@ -35,7 +35,8 @@ public:
     int DrawableWidth() const;
     int DrawableHeight() const;
     // Reads the sizes again after a resize event and hands the drawable size to
-    // platform::Device::ScreenSize, so the UI lays out for the new screen.
+    // platform::Device::ScreenSize, so the UI lays out for the new screen. A window resized
+    // taller than wide is set back to a square first: it stays landscape.
     void UpdateSize();
 
     void Swap();
