@@ -157,6 +157,25 @@ TEST_F(MainMenuTest, ButtonsReportOpenTheirPagesAndPlayGoesToLevelSelection) {
     EXPECT_EQ(m.AnalyticsLog(), (std::vector<std::string>{"RateUsBtn", "MoreGamesBtn", "PlayBtn"}));
 }
 
+// The packaged settings panel tells the chosen quality and control from the others.
+TEST_F(MainMenuTest, SettingsMarkTheChosenQualityAndControl) {
+    Arrive();
+    ASSERT_TRUE(m.Click("Canvas/SettingsBtn"));
+    ASSERT_TRUE(m.Click("Panels/SettingPanel/Quality2"));
+    ASSERT_TRUE(m.Click("Panels/SettingPanel/Control1"));
+    const MenuHandler& menu = *MenuHandler::Instance;
+    ASSERT_TRUE(menu.QualityOn && menu.QualityOff && menu.ControlOn && menu.ControlOff);
+    EXPECT_NE(menu.QualityOn, menu.QualityOff);
+    const auto marks = [](const std::vector<platform::Handle<platform::Image>>& buttons,
+                          const std::shared_ptr<platform::Sprite>& on) {
+        std::string out;
+        for (const auto& b : buttons) out += b && b->GetSprite() == on ? '1' : '0';
+        return out;
+    };
+    EXPECT_EQ(marks(menu.QualityBtns, menu.QualityOn), "001");
+    EXPECT_EQ(marks(menu.ControlBtns, menu.ControlOn), "0100");
+}
+
 TEST_F(MainMenuTest, ConfirmingExitPostsExitBtnTwiceAndQuits) {
     Arrive();
     ASSERT_TRUE(m.Click("Canvas/ExitBtn"));
