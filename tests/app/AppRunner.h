@@ -52,8 +52,10 @@ inline Result RunApp(const std::vector<std::string>& args) {
     return r;
 }
 
+// Named after the test process too: runs from two build folders at once must not share it.
 inline std::filesystem::path FreshFolder(const char* name) {
-    auto dir = std::filesystem::path(::testing::TempDir()) / name;
+    auto dir = std::filesystem::path(::testing::TempDir()) /
+               (std::string(name) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     return dir;
 }
