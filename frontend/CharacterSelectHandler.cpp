@@ -6,6 +6,7 @@
 #include "core/PrefsConstants.h"
 #include "core/SoundHandler.h"
 #include "core/StaticVariables.h"
+#include "frontend/SelectionScreenKit.h"
 #include "frontend/TopBarHandler.h"
 #include "platform/core/Application.h"
 #include "platform/core/SingleInstance.h"
@@ -25,36 +26,11 @@ platform::Handle<CharacterSelectHandler> CharacterSelectHandler::Instance;
 
 namespace {
 
-constexpr float kBarSeconds = 1.0f;
-
-void SetActive(const platform::Handle<platform::SceneObject>& object, bool active) {
-    if (platform::SceneObject* o = object.Get()) o->SetActive(active);
-}
-
-void SetText(const platform::Handle<platform::Text>& label, std::string text) {
-    if (platform::Text* t = label.Get()) t->SetText(std::move(text));
-}
-
-void PlayCue(Audio cue) {
-    if (SoundHandler* sound = SoundHandler::Instance.Get()) sound->PlayAudio(cue, false);
-}
-
-void ShowMessage(std::string message) {
-    if (TopBarHandler* topBar = TopBarHandler::Instance.Get())
-        topBar->ShowMessage(std::move(message));
-}
-
-// Replaces the bar's running fill, if any, so two quick browses do not fight over it.
-platform::TweenId FillTo(platform::World& world, const platform::Handle<platform::Image>& bar,
-                         float value, platform::TweenId previous) {
-    world.Tweens().Kill(previous);
-    platform::Image* image = bar.Get();
-    if (!image) return {};
-    return world.Tweens().Float(platform::Handle<platform::Object>(image), image->FillAmount(),
-                                value / 100.0f, kBarSeconds, [bar](float amount) {
-                                    if (platform::Image* i = bar.Get()) i->FillAmount(amount);
-                                });
-}
+using selection::FillTo;
+using selection::PlayCue;
+using selection::SetActive;
+using selection::SetText;
+using selection::ShowMessage;
 
 std::string WatchedVideosKey(int index) {
     return PrefsConstants::CharacterWatchedVideos + std::to_string(index);
