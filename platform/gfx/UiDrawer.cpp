@@ -5,6 +5,7 @@
 
 #include "platform/gfx/SpriteCoordinates.h"
 #include "platform/gfx/UiFill.h"
+#include "platform/kits/HoldButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIEvents.h"
@@ -74,12 +75,18 @@ void UiDrawer::DrawTree(const SceneObject& object, Tint tint, float scale) {
     if (!object.ActiveInHierarchy()) return;
     // A button's look covers its own subtree; a button inside it shows its own state (a
     // watch-ad button on a locked card still looks pressable).
-    if (const Button* button = object.GetComponent<Button>(); button && button->IsEnabled()) {
+    const Button* button = object.GetComponent<Button>();
+    if (button && button->IsEnabled()) {
         tint = Tint{};
         if (!button->Interactable())
             tint.grey = true;
         else if (button->IsPressed() || UIEvents::IsHeld(object))
             tint.shade = kPressedShade;
+    }
+    // The on-screen pedals and arrows are press-and-hold buttons: they look pressed too.
+    if (const auto* hold = object.GetComponent<kits::HoldButton>(); hold && hold->IsEnabled()) {
+        if (!button || !button->IsEnabled()) tint = Tint{};
+        if (hold->Pressing()) tint.shade = kPressedShade;
     }
     if (const Slider* slider = object.GetComponent<Slider>();
         slider && slider->IsEnabled() && !slider->Interactable())

@@ -5,7 +5,8 @@
 // colour) tinted by their colour, cut to their fill; raw images their texture; text labels
 // their string at the font size times the canvas scale, aligned in their rect, wrapped to its
 // width and cut at its edges. A button darkens everything below it while it is held and turns
-// it grey while it is not interactable, as does a slider that is not interactable. Graphics on
+// it grey while it is not interactable, as does a slider that is not interactable; a
+// press-and-hold button darkens while held. Graphics on
 // an object without a UIRect are not drawn (there is no place for them), except on a canvas
 // itself, which covers the screen.
 //

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/kits/HoldButton.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -231,6 +232,27 @@ TEST_F(UiRender, ButtonsLookPressedWhileHeldAndGreyWhenNotInteractable) {
     Render();
     EXPECT_TRUE(Near(At(195, 110), kRed, 3)) << "the inner button";
     EXPECT_LE(std::abs(At(110, 60).r - At(110, 60).g), 2) << "the outer face still grey";
+}
+
+TEST_F(UiRender, HoldButtonsLookPressedWhileHeld) {
+    // The on-screen pedals and arrows are press-and-hold buttons, not clickable ones.
+    SceneObject* canvas = AddCanvas();
+    Image* pedal = AddElement<Image>(canvas, {100, 50, 120, 80});
+    pedal->color = kRed;
+    pedal->GameObject().AddComponent<kits::HoldButton>();
+    Render();
+    const gfxtest::Rgba normal = At(110, 60);
+    EXPECT_TRUE(Near(normal, kRed, 3));
+
+    UIEvents::Press(pedal->GameObject());
+    Render();
+    const gfxtest::Rgba held = At(110, 60);
+    EXPECT_LT(held.r, normal.r - 20) << "darker while held";
+    EXPECT_GT(held.r, held.g + 100) << "still red";
+
+    UIEvents::Release(pedal->GameObject());
+    Render();
+    EXPECT_TRUE(Near(At(110, 60), kRed, 3)) << "itself again once let go";
 }
 
 TEST_F(UiRender, SliderShowsItsPartsAtTheValue) {
