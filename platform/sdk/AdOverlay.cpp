@@ -121,10 +121,16 @@ void AdOverlay::Draw(gfx::GlRenderer& renderer, int width, int height) {
     renderer.DrawText(close, "X", close.height * 0.6f, kAdText);
 }
 
-bool AdOverlay::TakePointerDown(Vector2 point, Vector2 screen) {
-    closePressed_ = false;
+namespace {
+uint32_t PointerBit(int pointer) {
+    return pointer >= 0 && pointer < 32 ? 1u << pointer : 0u;
+}
+}  // namespace
+
+bool AdOverlay::TakePointerDown(int pointer, Vector2 point, Vector2 screen) {
+    closePresses_ &= ~PointerBit(pointer);
     if (AdSimulators::ShowingAd()) {
-        closePressed_ = CloseButtonArea(screen).Contains(point);
+        if (CloseButtonArea(screen).Contains(point)) closePresses_ |= PointerBit(pointer);
         return true;
     }
     // A banner holds its press (it would open the advertiser's page on a phone).
@@ -133,11 +139,12 @@ bool AdOverlay::TakePointerDown(Vector2 point, Vector2 screen) {
     return false;
 }
 
-void AdOverlay::TakePointerUp(Vector2 point, Vector2 screen) {
-    // A close is a press and a release both on the button, as with any button.
-    if (closePressed_ && AdSimulators::ShowingAd() && CloseButtonArea(screen).Contains(point))
+void AdOverlay::TakePointerUp(int pointer, Vector2 point, Vector2 screen) {
+    // A close is a press and a release of one pointer both on the button, as with any button.
+    const bool pressedClose = (closePresses_ & PointerBit(pointer)) != 0;
+    closePresses_ &= ~PointerBit(pointer);
+    if (pressedClose && AdSimulators::ShowingAd() && CloseButtonArea(screen).Contains(point))
         AdSimulators::CloseShowingAd();
-    closePressed_ = false;
 }
 
 bool AdOverlay::BlocksGameInput() const {

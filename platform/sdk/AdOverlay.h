@@ -10,6 +10,7 @@
 // Layout is computed from the simulators' state and the screen size at each call, so
 // it follows resizes. Main thread only.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -47,12 +48,14 @@ public:
     void Draw(gfx::GlRenderer& renderer, int width, int height);
 
     // PointerInterceptor
-    bool TakePointerDown(Vector2 screenPoint, Vector2 screenSize) override;
-    void TakePointerUp(Vector2 screenPoint, Vector2 screenSize) override;
+    bool TakePointerDown(int pointer, Vector2 screenPoint, Vector2 screenSize) override;
+    void TakePointerUp(int pointer, Vector2 screenPoint, Vector2 screenSize) override;
     bool BlocksGameInput() const override;
 
 private:
-    bool closePressed_ = false;  // the press that went down on the close button
+    // One bit per pointer whose press went down on the close button: another finger's
+    // press elsewhere does not undo it.
+    uint32_t closePresses_ = 0;
     // The texts of the ad last drawn, keyed by when it opened and the seconds left.
     double textOpenedAt_ = -1;
     int textSecondsLeft_ = -1;

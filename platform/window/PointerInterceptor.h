@@ -10,11 +10,11 @@ namespace platform::window {
 class PointerInterceptor {
 public:
     virtual ~PointerInterceptor() = default;
-    // A pointer went down at a screen point (pixels, origin lower-left, y up). True: it is
-    // taken, the UI does not see it.
-    virtual bool TakePointerDown(Vector2 screenPoint, Vector2 screenSize) = 0;
-    // The release of a press taken by TakePointerDown.
-    virtual void TakePointerUp(Vector2 screenPoint, Vector2 screenSize) = 0;
+    // Pointer `pointer` (0 the mouse, 1..9 fingers) went down at a screen point (pixels,
+    // origin lower-left, y up). True: it is taken, the UI does not see it.
+    virtual bool TakePointerDown(int pointer, Vector2 screenPoint, Vector2 screenSize) = 0;
+    // The release of that pointer's press taken by TakePointerDown.
+    virtual void TakePointerUp(int pointer, Vector2 screenPoint, Vector2 screenSize) = 0;
     // True while the game must get no key, axis or pointer input at all (a full-screen ad).
     virtual bool BlocksGameInput() const = 0;
 };

@@ -277,7 +277,7 @@ void SdlInput::Finger(const SDL_TouchFingerEvent& finger) {
 
 void SdlInput::PointerDown(Vector2 screen, int pointer) {
     if (presses_[pointer] != Press::None) return;
-    if (interceptor_ && (interceptor_->TakePointerDown(screen, Screen()) || Blocked())) {
+    if (interceptor_ && (interceptor_->TakePointerDown(pointer, screen, Screen()) || Blocked())) {
         presses_[pointer] = Press::Intercepted;
         return;
     }
@@ -292,7 +292,8 @@ void SdlInput::PointerMove(Vector2 screen, int pointer) {
 void SdlInput::PointerUp(Vector2 screen, int pointer) {
     const Press press = presses_[pointer];
     presses_[pointer] = Press::None;
-    if (press == Press::Intercepted && interceptor_) interceptor_->TakePointerUp(screen, Screen());
+    if (press == Press::Intercepted && interceptor_)
+        interceptor_->TakePointerUp(pointer, screen, Screen());
     if (press == Press::Ui) UIEvents::PointerUp(screen, pointer);
 }
 

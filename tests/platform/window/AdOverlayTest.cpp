@@ -127,12 +127,12 @@ TEST_F(AdOverlayTest, BannerPressesAreTakenOthersGoThrough) {
     view->LoadAd({});
     enginetest::StepFrames(world, 2);
     ASSERT_TRUE(view->State()->visible);
-    EXPECT_TRUE(overlay.TakePointerDown({640, 50}, kScreen));
-    overlay.TakePointerUp({640, 50}, kScreen);
-    EXPECT_FALSE(overlay.TakePointerDown({640, 300}, kScreen));
+    EXPECT_TRUE(overlay.TakePointerDown(0, {640, 50}, kScreen));
+    overlay.TakePointerUp(0, {640, 50}, kScreen);
+    EXPECT_FALSE(overlay.TakePointerDown(0, {640, 300}, kScreen));
     EXPECT_FALSE(overlay.BlocksGameInput());
     view->Hide();
-    EXPECT_FALSE(overlay.TakePointerDown({640, 50}, kScreen));
+    EXPECT_FALSE(overlay.TakePointerDown(0, {640, 50}, kScreen));
 }
 
 TEST_F(AdOverlayTest, ClosingTheFullScreenAdEarlySkipsItsReward) {
@@ -143,15 +143,21 @@ TEST_F(AdOverlayTest, ClosingTheFullScreenAdEarlySkipsItsReward) {
     const Vector2 close = AdOverlay::CloseButtonArea(kScreen).Center();
 
     // Anywhere on the ad is the ad's; down on the close button and up elsewhere is no close.
-    EXPECT_TRUE(overlay.TakePointerDown({100, 100}, kScreen));
-    overlay.TakePointerUp(close, kScreen);
-    EXPECT_TRUE(overlay.TakePointerDown(close, kScreen));
-    overlay.TakePointerUp({100, 100}, kScreen);
+    EXPECT_TRUE(overlay.TakePointerDown(0, {100, 100}, kScreen));
+    overlay.TakePointerUp(0, close, kScreen);
+    EXPECT_TRUE(overlay.TakePointerDown(0, close, kScreen));
+    overlay.TakePointerUp(0, {100, 100}, kScreen);
     world.Step(1.0 / 60.0);
     EXPECT_NE(AdSimulators::ShowingAd(), nullptr);
 
-    EXPECT_TRUE(overlay.TakePointerDown(close, kScreen));
-    overlay.TakePointerUp(close, kScreen);
+    // One finger holds the close button while another touches the ad and lifts over the
+    // button: the second finger closes nothing and does not undo the first one's press.
+    EXPECT_TRUE(overlay.TakePointerDown(1, close, kScreen));
+    EXPECT_TRUE(overlay.TakePointerDown(2, {100, 100}, kScreen));
+    overlay.TakePointerUp(2, close, kScreen);
+    world.Step(1.0 / 60.0);
+    EXPECT_NE(AdSimulators::ShowingAd(), nullptr);
+    overlay.TakePointerUp(1, close, kScreen);
     world.Step(1.0 / 60.0);
     EXPECT_EQ(AdSimulators::ShowingAd(), nullptr);
     EXPECT_TRUE(shown.closed);
@@ -170,8 +176,8 @@ TEST_F(AdOverlayTest, AnAdWatchedToItsEndWaitsForThePlayersCloseAndRewards) {
     EXPECT_FALSE(shown.closed);
 
     const Vector2 close = AdOverlay::CloseButtonArea(kScreen).Center();
-    overlay.TakePointerDown(close, kScreen);
-    overlay.TakePointerUp(close, kScreen);
+    overlay.TakePointerDown(0, close, kScreen);
+    overlay.TakePointerUp(0, close, kScreen);
     world.Step(1.0 / 60.0);
     EXPECT_TRUE(shown.closed);
     EXPECT_TRUE(shown.rewarded);

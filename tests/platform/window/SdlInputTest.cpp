@@ -83,8 +83,8 @@ public:
     UIArea area;
     bool blocking = false;
     bool released = false;
-    bool TakePointerDown(Vector2 p, Vector2) override { return area.Contains(p); }
-    void TakePointerUp(Vector2, Vector2) override { released = true; }
+    bool TakePointerDown(int, Vector2 p, Vector2) override { return area.Contains(p); }
+    void TakePointerUp(int, Vector2, Vector2) override { released = true; }
     bool BlocksGameInput() const override { return blocking; }
 };
 
