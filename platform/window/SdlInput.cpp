@@ -141,6 +141,8 @@ void SdlInput::Handle(const SDL_Event& event) {
 void SdlInput::Poll(World&) {
     const bool blocked = Blocked();
     if (blocked && !wasBlocked_) ReleaseAll();
+    // A stick or trigger held through the ad sends no new event: it counts from now.
+    if (!blocked && wasBlocked_) Combine();
     wasBlocked_ = blocked;
 }
 
@@ -192,9 +194,11 @@ void SdlInput::UpdateKeyAxes() {
 }
 
 void SdlInput::Combine() {
+    const bool blocked = Blocked();
     for (int a = 0; a < kInputAxisCount; ++a) {
         float v = 0;
-        for (const auto& contributor : axes_) v = Stronger(v, contributor[a]);
+        if (!blocked)
+            for (const auto& contributor : axes_) v = Stronger(v, contributor[a]);
         SetAxis(static_cast<InputAxis>(a), v);
     }
 }
@@ -324,7 +328,7 @@ void SdlInput::PadAxis(const SDL_ControllerAxisEvent& axis) {
     pad[AxisIndex(InputAxis::WalkY)] = padStickY_;
     pad[AxisIndex(InputAxis::Throttle)] = Stronger(padStickY_, padThrottle_ - padReverse_);
     pad[AxisIndex(InputAxis::LookX)] = padRightX_;
-    if (!Blocked()) Combine();
+    Combine();
 }
 
 // An unplugged controller sends no more releases: whatever it held is let go now.

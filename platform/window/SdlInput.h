@@ -50,7 +50,8 @@ public:
     // Maps one event. Events of no interest are ignored.
     void Handle(const SDL_Event& event);
     // Start of frame: when a full-screen ad has just come up, everything held is let go,
-    // as a phone hands the touches to the ad.
+    // as a phone hands the touches to the ad; while it is up every axis reads 0, and once
+    // it has gone a stick or trigger still held counts again at once.
     void Poll(World& world) override;
     // Lets go of everything (focus lost, a new world): keys up, pointers up, axes 0.
     void ReleaseAll();

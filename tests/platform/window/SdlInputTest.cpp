@@ -368,6 +368,22 @@ TEST_F(WindowInput, PressesTheInterceptorTakesNeverReachTheUi) {
     EXPECT_TRUE(Input::GetKey(KeyCode::W));
 }
 
+TEST_F(WindowInput, AControllerHeldThroughAFullScreenAdCountsOnceItHasGone) {
+    AreaInterceptor ad;
+    input->Interceptor(&ad);
+    ad.blocking = true;
+    world.Step(1.0 / 60);
+    Feed(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
+    Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Throttle), 0) << "the ad is up";
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Steer), 0);
+    // Held still as the ad goes: no new controller event comes.
+    ad.blocking = false;
+    world.Step(1.0 / 60);
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Throttle), 1);
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Steer), 1);
+}
+
 TEST_F(WindowInput, LosingFocusLetsGoOfEverything) {
     auto* gas = AddElement<kits::HoldButton, Image>("Gas", {0, 0}, {400, 400})
                     ->GetComponent<kits::HoldButton>();
