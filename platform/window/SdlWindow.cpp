@@ -2,7 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/device/Device.h"
@@ -22,6 +27,38 @@ bool Named(const char* variable) {
     const char* value = std::getenv(variable);
     return value && *value;
 }
+
+// What the environment names, for the one-line reason.
+std::string DisplayNames() {
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (Named(variable))
+            names +=
+                (names.empty() ? "" : ", ") + std::string(variable) + "=" + std::getenv(variable);
+    return names;
+}
+
+// SDL falls back to these when the named display does not answer; they show nothing.
+bool ShowsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Starts SDL's video with standard error silenced: the display libraries print lines of
+// their own for a display that does not answer, where the caller's one line is enough.
+int QuietInit(Uint32 subsystems) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    const int result = SDL_InitSubSystem(subsystems);
+    if (saved >= 0) {
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return result;
+}
 }  // namespace
 
 bool SdlWindow::DisplayNamed() {
@@ -38,8 +75,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, std::string* e
         return nullptr;
     };
     if (!DisplayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+    if (QuietInit(kSubsystems) != 0)
         return fail(std::string("cannot open the video subsystem: ") + SDL_GetError());
+    // An invisible window would run the game unseen: unless asked for, that is no display.
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((!requested || !*requested) && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(kSubsystems);
+        return fail("cannot reach the display (" + DisplayNames() + ")");
+    }
     // The game is played in landscape only.
     if (width <= 0 || height <= 0) width = kDefaultWidth, height = kDefaultHeight;
     if (height > width) std::swap(width, height);

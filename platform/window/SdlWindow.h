@@ -4,7 +4,8 @@
 // on SDL's offscreen driver) opens one; headless runs never touch SDL's video subsystem.
 //
 // Failure: Open returns null with one line in *error, e.g. "no display (DISPLAY and
-// WAYLAND_DISPLAY are unset)" or "cannot open the video subsystem: <SDL's reason>".
+// WAYLAND_DISPLAY are unset)", "cannot reach the display (DISPLAY=:5)" when SDL finds only a
+// driver that shows nothing, or "cannot open the video subsystem: <SDL's reason>".
 // Main thread only; one window at a time.
 
 #include <memory>

@@ -17,37 +17,60 @@ using platform::window::SdlWindow;
 
 namespace {
 
+// Sets an environment variable (null: unsets it) for one test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
 class OffscreenWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Open asks for a named display first; the offscreen driver needs none.
-        if (!SdlWindow::DisplayNamed()) {
-            if (const char* d = std::getenv("DISPLAY")) savedDisplay_ = d;
-            setenv("DISPLAY", ":tillbrook-offscreen", 1);
-            displaySet_ = true;
-        }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         screenWidth_ = Device::ScreenWidth();
         screenHeight_ = Device::ScreenHeight();
     }
     void TearDown() override {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-        if (displaySet_) {
-            if (savedDisplay_)
-                setenv("DISPLAY", savedDisplay_->c_str(), 1);
-            else
-                unsetenv("DISPLAY");
-        }
         Device::ScreenSize(screenWidth_, screenHeight_);
     }
 
+    // Open asks for a named display first; the offscreen driver needs none.
+    ScopedVariable display_{"DISPLAY", ":tillbrook-offscreen"};
+    ScopedVariable wayland_{"WAYLAND_DISPLAY", nullptr};
+    ScopedVariable driver_{"SDL_VIDEODRIVER", nullptr};
+
 private:
-    std::optional<std::string> savedDisplay_;
-    bool displaySet_ = false;
     int screenWidth_ = 0, screenHeight_ = 0;
 };
 
+TEST_F(OffscreenWindow, ADisplayThatDoesNotAnswerIsNoDisplay) {
+    // Left to itself, SDL would fall back to its invisible offscreen driver and the game would
+    // run unseen.
+    std::string error;
+    auto window = SdlWindow::Open(640, 360, &error);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(error, "cannot reach the display (DISPLAY=:tillbrook-offscreen)");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
 TEST_F(OffscreenWindow, ResizesAreFollowedAndTheWindowStaysLandscape) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     std::string error;
     auto window = SdlWindow::Open(360, 640, &error);
     ASSERT_TRUE(window) << error;
