@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/device/Device.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using platform::Device;
 using platform::window::SdlWindow;
@@ -39,6 +44,20 @@ private:
     std::optional<std::string> saved_;
 };
 
+// SDL's video start-up leaves allocations in system libraries that nothing can free: the bus
+// library's read buffers, and the GL driver's one-time set-up, whose module is unloaded again
+// at quit. The leak checker is told to look away while a window opens, and only then.
+std::unique_ptr<SdlWindow> OpenWindow(int width, int height, std::string* error) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    auto window = SdlWindow::Open(width, height, error);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return window;
+}
+
 class OffscreenWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +82,7 @@ TEST_F(OffscreenWindow, ADisplayThatDoesNotAnswerIsNoDisplay) {
     // Left to itself, SDL would fall back to its invisible offscreen driver and the game would
     // run unseen.
     std::string error;
-    auto window = SdlWindow::Open(640, 360, &error);
+    auto window = OpenWindow(640, 360, &error);
     EXPECT_FALSE(window);
     EXPECT_EQ(error, "cannot reach the display (DISPLAY=:tillbrook-offscreen)");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
@@ -72,7 +91,7 @@ TEST_F(OffscreenWindow, ADisplayThatDoesNotAnswerIsNoDisplay) {
 TEST_F(OffscreenWindow, ResizesAreFollowedAndTheWindowStaysLandscape) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     std::string error;
-    auto window = SdlWindow::Open(360, 640, &error);
+    auto window = OpenWindow(360, 640, &error);
     ASSERT_TRUE(window) << error;
     EXPECT_EQ(window->Width(), 640) << "a portrait size opens turned to landscape";
     EXPECT_EQ(window->Height(), 360);
