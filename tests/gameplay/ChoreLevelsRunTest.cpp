@@ -4,7 +4,6 @@
 // tell whether the level was finished.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <map>
@@ -13,6 +12,7 @@
 
 #include "core/PrefsConstants.h"
 #include "tests/app/AppRunner.h"
+#include "tests/gameplay/LevelRunKit.h"
 
 namespace {
 
@@ -25,37 +25,10 @@ constexpr int kLevelTwelveReward = 800;
 // A preference file as the game writes it: consent given, some coins saved up, a level
 // chosen (0-based) with levels up to `unlocked` open.
 void SeedPreferences(const fs::path& folder, int selected, int unlocked) {
-    fs::create_directories(folder);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
-    auto row = [](const char* key, int value) {
-        return "INSERT INTO prefs VALUES('" + std::string(key) + "', 'int', " +
-               std::to_string(value) + ");";
-    };
-    const std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);" +
-                            row(PrefsConstants::UserConsent, 1) +
-                            row(PrefsConstants::Coins, kStartCoins) +
-                            row(PrefsConstants::SelectedLevel, selected) +
-                            row(PrefsConstants::UnlockedLevels, unlocked);
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
-
-std::map<std::string, std::string> StoredInts(const fs::path& folder) {
-    std::map<std::string, std::string> ints;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((folder / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_exec(
-            db, "select key, value from prefs where type = 'int'",
-            [](void* out, int, char** cols, char**) {
-                (*static_cast<std::map<std::string, std::string>*>(out))[cols[0]] = cols[1];
-                return 0;
-            },
-            &ints, nullptr);
-    }
-    sqlite3_close(db);
-    return ints;
+    levelrun::SeedIntPreferences(folder, {{PrefsConstants::UserConsent, 1},
+                                          {PrefsConstants::Coins, kStartCoins},
+                                          {PrefsConstants::SelectedLevel, selected},
+                                          {PrefsConstants::UnlockedLevels, unlocked}});
 }
 
 struct Play {
@@ -93,7 +66,7 @@ TEST(ChoreLevelsRun, CuttingMilkingAndDrawingWaterFinishTheirLevels) {
         // Every scripted tap, hold and release found its button shown (or held).
         EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
 
-        std::map<std::string, std::string> ints = StoredInts(data);
+        std::map<std::string, std::string> ints = levelrun::StoredInts(data);
         EXPECT_EQ(ints[PrefsConstants::Coins], std::to_string(play.coins));
         EXPECT_EQ(ints[PrefsConstants::UnlockedLevels], std::to_string(play.unlockedAfter));
     }

@@ -3,7 +3,6 @@
 // stored progress and the analytics log afterwards tell whether the level was finished.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/AppRunner.h"
+#include "tests/gameplay/LevelRunKit.h"
 
 namespace {
 
@@ -24,33 +24,7 @@ constexpr int kFirstDailyPrize = 100;
 
 // A preference file as the game writes it: consent given, some coins saved up.
 void SeedPreferences(const fs::path& folder) {
-    fs::create_directories(folder);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
-    const std::string sql =
-        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-        "INSERT INTO prefs VALUES('UserConsent', 'int', 1);"
-        "INSERT INTO prefs VALUES('Coins', 'int', " +
-        std::to_string(kStartCoins) + ");";
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-}
-
-std::map<std::string, std::string> StoredInts(const fs::path& folder) {
-    std::map<std::string, std::string> ints;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((folder / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_exec(
-            db, "select key, value from prefs where type = 'int'",
-            [](void* out, int, char** cols, char**) {
-                (*static_cast<std::map<std::string, std::string>*>(out))[cols[0]] = cols[1];
-                return 0;
-            },
-            &ints, nullptr);
-    }
-    sqlite3_close(db);
-    return ints;
+    levelrun::SeedIntPreferences(folder, {{"UserConsent", 1}, {"Coins", kStartCoins}});
 }
 
 // The level events logged (start, completion, failure), in order.
@@ -104,7 +78,7 @@ TEST(LevelOneRun, PloughingTheFieldFinishesTheLevel) {
         // Every scripted press found its button shown.
         EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
 
-        std::map<std::string, std::string> ints = StoredInts(data);
+        std::map<std::string, std::string> ints = levelrun::StoredInts(data);
         EXPECT_EQ(ints["Coins"], std::to_string(play.coins));
         EXPECT_EQ(ints["UnlockedLevels"], play.unlockedLevels);
         EXPECT_EQ(LevelEvents(data), play.events);
