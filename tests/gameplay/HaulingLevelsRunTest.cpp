@@ -31,6 +31,10 @@ TEST(HaulingLevelsRun, BringingTheLoadToTheLastCheckpointFinishesTheLevel) {
         {"level04/play.json", 3, 4, kStartCoins + 550, 5},
         // Loaded at the goods but stopped short of the barn: unfinished.
         {"level04/to-the-goods.json", 3, 4, kStartCoins, 4},
+        // Level 9, crops to the market.
+        {"level09/play.json", 8, 9, kStartCoins + 675, 10},
+        // Loaded at the bales but rolled to a stop before the market: unfinished.
+        {"level09/to-the-crops.json", 8, 9, kStartCoins, 9},
     };
     for (const Play& play : plays) {
         SCOPED_TRACE(play.timeline + std::string(" on level ") + std::to_string(play.selected + 1));
