@@ -1,6 +1,7 @@
-// The hauling levels played from outside: the built app runs the gameplay scene headless with
-// a level chosen in the preferences and that level's input timeline; the coins and the
-// unlocked levels stored afterwards tell whether the load reached the end of its route.
+// The hauling levels (goods, crops, animals on horseback) played from outside: the built app runs
+// the gameplay scene headless with a level chosen in the preferences and that level's input
+// timeline; the coins and the unlocked levels stored afterwards tell whether the load reached the
+// end of its route.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,10 @@ TEST(HaulingLevelsRun, BringingTheLoadToTheLastCheckpointFinishesTheLevel) {
         {"level04/play.json", 3, 4, kStartCoins + 550, 5},
         // Loaded at the goods but stopped short of the barn: unfinished.
         {"level04/to-the-goods.json", 3, 4, kStartCoins, 4},
+        // Level 6, on horseback: the cows from the meadow to the pen.
+        {"level06/play.json", 5, 6, kStartCoins + 600, 7},
+        // Ridden out to the cows and left there: unfinished.
+        {"level06/to-the-cows.json", 5, 6, kStartCoins, 6},
         // Level 9, crops to the market.
         {"level09/play.json", 8, 9, kStartCoins + 675, 10},
         // Loaded at the bales but rolled to a stop before the market: unfinished.
