@@ -1,7 +1,7 @@
-// The hauling levels (goods, crops, animals on horseback) played from outside: the built app runs
-// the gameplay scene headless with a level chosen in the preferences and that level's input
-// timeline; the coins and the unlocked levels stored afterwards tell whether the load reached the
-// end of its route.
+// The hauling levels (goods, animals on horseback, crops, the carnival stalls) played from outside:
+// the built app runs the gameplay scene headless with a level chosen in the preferences and that
+// level's input timeline; the coins and the unlocked levels stored afterwards tell whether the load
+// reached the end of its route.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,10 @@ TEST(HaulingLevelsRun, BringingTheLoadToTheLastCheckpointFinishesTheLevel) {
         {"level09/play.json", 8, 9, kStartCoins + 675, 10},
         // Loaded at the bales but rolled to a stop before the market: unfinished.
         {"level09/to-the-crops.json", 8, 9, kStartCoins, 9},
+        // Level 10, a crate to each carnival stall.
+        {"level10/play.json", 9, 10, kStartCoins + 725, 11},
+        // Braked after the second stall, one crate still aboard: unfinished.
+        {"level10/two-stalls.json", 9, 10, kStartCoins, 10},
     };
     for (const Play& play : plays) {
         SCOPED_TRACE(play.timeline + std::string(" on level ") + std::to_string(play.selected + 1));
