@@ -2,15 +2,13 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/SilencedStderr.h"
 
 namespace platform {
 
@@ -45,18 +43,7 @@ int MixVolume(float volume) {
 // Opens the mixer with standard error silenced: a machine without a sound card has the
 // sound libraries print several lines each, where one note is enough.
 int QuietOpen() {
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    const int result = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
-    if (saved >= 0) {
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
-    if (null >= 0) close(null);
-    return result;
+    return WithStderrSilenced([] { return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024); });
 }
 
 }  // namespace

@@ -2,14 +2,11 @@
 
 #include <SDL2/SDL.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "platform/core/SilencedStderr.h"
 #include "platform/device/Device.h"
 
 namespace platform::window {
@@ -46,18 +43,7 @@ bool ShowsNothing(const char* driver) {
 // Starts SDL's video with standard error silenced: the display libraries print lines of
 // their own for a display that does not answer, where the caller's one line is enough.
 int QuietInit(Uint32 subsystems) {
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    const int result = SDL_InitSubSystem(subsystems);
-    if (saved >= 0) {
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
-    if (null >= 0) close(null);
-    return result;
+    return WithStderrSilenced([subsystems] { return SDL_InitSubSystem(subsystems); });
 }
 }  // namespace
 
