@@ -5,41 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
-
-#include "core/PrefsConstants.h"
-#include "tests/app/AppRunner.h"
 #include "tests/gameplay/LevelRunKit.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kStartCoins = 120;
 constexpr int kLevelFiveReward = 600;
 constexpr int kLevelTwelveReward = 800;
 
-// A preference file as the game writes it: consent given, some coins saved up, a level
-// chosen (0-based) with levels up to `unlocked` open.
-void SeedPreferences(const fs::path& folder, int selected, int unlocked) {
-    levelrun::SeedIntPreferences(folder, {{PrefsConstants::UserConsent, 1},
-                                          {PrefsConstants::Coins, kStartCoins},
-                                          {PrefsConstants::SelectedLevel, selected},
-                                          {PrefsConstants::UnlockedLevels, unlocked}});
-}
-
-struct Play {
-    const char* timeline;  // under tests/data/levels/
-    int selected;          // 0-based level chosen
-    int unlockedBefore;
-    int coins;
-    int unlockedAfter;
-};
-
 }  // namespace
+
+using levelrun::kStartCoins;
+using levelrun::Play;
 
 TEST(ChoreLevelsRun, CuttingMilkingAndDrawingWaterFinishTheirLevels) {
     const Play plays[] = {
@@ -54,20 +30,6 @@ TEST(ChoreLevelsRun, CuttingMilkingAndDrawingWaterFinishTheirLevels) {
         // Let go of the well button early: the bucket stays down.
         {"level12/let-go.json", 11, 12, kStartCoins, 12},
     };
-    for (const Play& play : plays) {
-        SCOPED_TRACE(play.timeline + std::string(" from ") + std::to_string(play.unlockedBefore));
-        const fs::path data = apptest::FreshFolder("tillbrook-chore-levels");
-        SeedPreferences(data, play.selected, play.unlockedBefore);
-        const std::string timeline = std::string(TILLBROOK_TEST_DATA) + "/levels/" + play.timeline;
-        const apptest::Result r =
-            apptest::RunApp({"run", "--headless", "--seconds", "60", "--data-dir", data.string(),
-                             "--input", timeline, "--scene", "Gameplay"});
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        // Every scripted tap, hold and release found its button shown (or held).
-        EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
-
-        std::map<std::string, std::string> ints = levelrun::StoredInts(data);
-        EXPECT_EQ(ints[PrefsConstants::Coins], std::to_string(play.coins));
-        EXPECT_EQ(ints[PrefsConstants::UnlockedLevels], std::to_string(play.unlockedAfter));
-    }
+    for (const Play& play : plays)
+        levelrun::PlayFromTheGameplayScene(play, "tillbrook-chore-levels");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // For tests that play a level through the built app: a preference file written as the game
-// writes it before the run, and its whole-number values read back after.
+// writes it before the run, its whole-number values read back after, and one level played
+// from the gameplay scene with an input timeline.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,6 +11,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/PrefsConstants.h"
+#include "tests/app/AppRunner.h"
 
 namespace levelrun {
 
@@ -42,6 +46,39 @@ inline std::map<std::string, std::string> StoredInts(const std::filesystem::path
     }
     sqlite3_close(db);
     return ints;
+}
+
+inline constexpr int kStartCoins = 120;
+
+// One run of a level from the gameplay scene, with consent given and kStartCoins saved up.
+struct Play {
+    const char* timeline;  // under tests/data/levels/
+    int selected;          // 0-based level chosen
+    int unlockedBefore;
+    int coins;  // stored afterwards
+    int unlockedAfter;
+};
+
+// Plays it headless in a fresh data folder named folderName; every scripted press must find
+// its button shown, and the coins and unlocked levels stored afterwards must be the expected.
+inline void PlayFromTheGameplayScene(const Play& play, const char* folderName) {
+    SCOPED_TRACE(play.timeline + std::string(" on level ") + std::to_string(play.selected + 1) +
+                 " with " + std::to_string(play.unlockedBefore) + " open");
+    const std::filesystem::path data = apptest::FreshFolder(folderName);
+    SeedIntPreferences(data, {{PrefsConstants::UserConsent, 1},
+                              {PrefsConstants::Coins, kStartCoins},
+                              {PrefsConstants::SelectedLevel, play.selected},
+                              {PrefsConstants::UnlockedLevels, play.unlockedBefore}});
+    const std::string timeline = std::string(TILLBROOK_TEST_DATA) + "/levels/" + play.timeline;
+    const apptest::Result r =
+        apptest::RunApp({"run", "--headless", "--seconds", "60", "--data-dir", data.string(),
+                         "--input", timeline, "--scene", "Gameplay"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
+
+    std::map<std::string, std::string> ints = StoredInts(data);
+    EXPECT_EQ(ints[PrefsConstants::Coins], std::to_string(play.coins));
+    EXPECT_EQ(ints[PrefsConstants::UnlockedLevels], std::to_string(play.unlockedAfter));
 }
 
 }  // namespace levelrun
