@@ -25,7 +25,6 @@ struct WindowFrontEnd::State {
     std::unique_ptr<platform::window::SdlWindow> window;
     std::unique_ptr<platform::gfx::GlRenderer> renderer;
     std::shared_ptr<platform::window::SdlInput> input;
-    platform::AdOverlay overlay;
     bool audio = false;
 };
 
@@ -54,7 +53,6 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(int width, int height, std:
         std::fprintf(stderr, "tillbrook: %s; the game runs silent\n", audioError.c_str());
     }
     s.input = std::make_shared<platform::window::SdlInput>();
-    s.input->Interceptor(&s.overlay);
     // On a phone the player closes a full-screen ad; so does the window's player.
     platform::AdSimulators::PlayerClosesAds(true);
     return front;
@@ -130,7 +128,7 @@ int WindowFrontEnd::Run(platform::World& world, const RunOptions& options,
 
         const int w = s.window->DrawableWidth(), h = s.window->DrawableHeight();
         s.renderer->RenderFrame(world, w, h);
-        s.overlay.Draw(*s.renderer, w, h);
+        platform::AdOverlay::Shared().Draw(*s.renderer, w, h);
         // Read before the swap: the back buffer holds this frame.
         if (screenshot)
             Screenshot(*s.renderer, w, h, ScreenshotPath(dataDir, world.Clock().frameCount));

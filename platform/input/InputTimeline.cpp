@@ -10,6 +10,7 @@
 
 #include "platform/core/World.h"
 #include "platform/input/InputSource.h"
+#include "platform/ui/PointerInterceptor.h"
 #include "platform/ui/UIEvents.h"
 
 namespace platform {
@@ -19,6 +20,8 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxFileBytes = 4u << 20;
+constexpr std::string_view kOverlayPrefix = "AdOverlay/";
+constexpr int kOverlayPointer = UIEvents::kScriptPointer;
 constexpr size_t kMaxActions = 100000;
 
 // One entry's problem; the parser adds the source and the entry number.
@@ -43,7 +46,8 @@ constexpr ActionKey kActionKeys[] = {
     {"pointerUp", InputAction::Kind::PointerUp},
 };
 // Keys that go with an action.
-constexpr const char* kExtraKeys[] = {"t", "realTime", "value", "delta", "state", "pointer"};
+constexpr const char* kExtraKeys[] = {"t",     "realTime", "value", "delta",
+                                      "state", "pointer",  "direct"};
 
 // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).
 std::string Quote(std::string_view s) {
@@ -66,6 +70,12 @@ std::string ReadPath(const json& v, const char* key) {
     if (!v.is_string() || v.get_ref<const std::string&>().empty())
         throw EntryError{fmt::format("\"{}\" must be an object path (non-empty text)", key)};
     return v.get<std::string>();
+}
+
+bool ReadDirect(const json& entry) {
+    if (!entry.contains("direct")) return false;
+    if (!entry["direct"].is_boolean()) throw EntryError{"\"direct\" must be true or false"};
+    return entry["direct"].get<bool>();
 }
 
 InputAction ReadAction(const json& entry) {
@@ -118,11 +128,13 @@ InputAction ReadAction(const json& entry) {
         case InputAction::Kind::Click:
         case InputAction::Kind::Hold:
         case InputAction::Kind::Release:
-            allow({});
+            allow({"direct"});
             a.path = ReadPath(v, action->name);
+            a.direct = ReadDirect(entry);
             break;
         case InputAction::Kind::Drag:
-            allow({"delta"});
+            allow({"delta", "direct"});
+            a.direct = ReadDirect(entry);
             a.path = ReadPath(v, action->name);
             if (!entry.contains("delta")) throw EntryError{"\"drag\" needs \"delta\": [dx, dy]"};
             a.point = ReadPoint(entry["delta"], "delta");
@@ -282,38 +294,95 @@ void InputTimeline::Apply(World& world, InputSource& input) {
     }
 }
 
+void InputTimeline::Report(size_t index, std::string_view what) const {
+    std::fprintf(stderr, "input timeline: %s: entry %zu: %.*s\n", source_.c_str(), index,
+                 static_cast<int>(what.size()), what.data());
+}
+
+SceneObject* InputTimeline::Resolve(const InputAction& a, size_t index, World& world) const {
+    // An active object of that path first, as a person would see it.
+    SceneObject* o = world.Find(a.path);
+    if (!o) o = FindAny(world, a.path);
+    if (!o) Report(index, fmt::format("no object at \"{}\"", a.path));
+    return o;
+}
+
+void InputTimeline::RunThroughScreen(const InputAction& a, size_t index, World& world) const {
+    SceneObject* o = Resolve(a, index, world);
+    if (!o) return;
+    PressResult result;
+    switch (a.kind) {
+        case InputAction::Kind::Click:
+            result = UIEvents::Click(*o);
+            break;
+        case InputAction::Kind::Hold:
+            result = UIEvents::Press(*o);
+            break;
+        case InputAction::Kind::Release:
+            result = UIEvents::Release(*o);
+            break;
+        default:
+            result = UIEvents::Drag(*o, a.point);
+            break;
+    }
+    if (!result) Report(index, result.Describe(a.path));
+}
+
+void InputTimeline::RunDirect(const InputAction& a, size_t index, World& world) const {
+    SceneObject* o = Resolve(a, index, world);
+    if (!o) return;
+    if (a.kind == InputAction::Kind::Release) {
+        if (!UIEvents::ReleaseDirect(*o)) Report(index, fmt::format("\"{}\" is not held", a.path));
+        return;
+    }
+    if (!o->ActiveInHierarchy()) return Report(index, fmt::format("\"{}\" is not active", a.path));
+    if (a.kind == InputAction::Kind::Drag) {
+        if (!UIEvents::DragDirect(*o, a.point))
+            Report(index, fmt::format("\"{}\" is not held", a.path));
+        return;
+    }
+    const bool handled = a.kind == InputAction::Kind::Click ? UIEvents::ClickDirect(*o)
+                                                            : UIEvents::PressDirect(*o);
+    if (!handled)
+        Report(index, fmt::format("nothing on or above \"{}\" takes pointer events", a.path));
+}
+
+// The ads drawn over the game are no scene objects: their parts are pressed by path at
+// their place on the screen, with the timeline's own pointer.
+void InputTimeline::RunOnOverlay(const InputAction& a, size_t index) const {
+    PointerInterceptor* overlay = UIEvents::Interceptor();
+    const Vector2 screen = UIEvents::ScreenSize();
+    std::optional<UIArea> area;
+    if (overlay) area = overlay->PartArea(a.path, screen);
+    const bool down = UIEvents::IsPointerDown(kOverlayPointer);
+    switch (a.kind) {
+        case InputAction::Kind::Click:
+        case InputAction::Kind::Hold:
+            if (!area) return Report(index, fmt::format("\"{}\" is not shown", a.path));
+            UIEvents::PointerDown(area->Center(), kOverlayPointer);
+            if (a.kind == InputAction::Kind::Click)
+                UIEvents::PointerUp(area->Center(), kOverlayPointer);
+            return;
+        case InputAction::Kind::Release:
+            if (!down) return Report(index, fmt::format("\"{}\" is not held", a.path));
+            UIEvents::PointerUp(area ? area->Center() : Vector2{-1, -1}, kOverlayPointer);
+            return;
+        default:
+            Report(index, fmt::format("\"{}\" cannot be dragged", a.path));
+            return;
+    }
+}
+
 void InputTimeline::Run(const InputAction& a, size_t index, World& world,
                         InputSource& input) const {
-    auto report = [&](std::string_view what) {
-        std::fprintf(stderr, "input timeline: %s: entry %zu: %.*s\n", source_.c_str(), index,
-                     static_cast<int>(what.size()), what.data());
-    };
     switch (a.kind) {
         case InputAction::Kind::Click:
         case InputAction::Kind::Hold:
         case InputAction::Kind::Release:
-        case InputAction::Kind::Drag: {
-            // An active object of that path first, as a person would see it.
-            SceneObject* o = world.Find(a.path);
-            if (!o) o = FindAny(world, a.path);
-            if (!o) return report(fmt::format("no object at \"{}\"", a.path));
-            bool handled = false;
-            if (a.kind == InputAction::Kind::Release) {
-                handled = UIEvents::Release(*o);
-                if (!handled) return report(fmt::format("\"{}\" is not held", a.path));
-                return;
-            }
-            if (!o->ActiveInHierarchy()) return report(fmt::format("\"{}\" is not active", a.path));
-            if (a.kind == InputAction::Kind::Click) handled = UIEvents::Click(*o);
-            if (a.kind == InputAction::Kind::Hold) handled = UIEvents::Press(*o);
-            if (a.kind == InputAction::Kind::Drag) {
-                handled = UIEvents::Drag(*o, a.point);
-                if (!handled) return report(fmt::format("\"{}\" is not held", a.path));
-            }
-            if (!handled)
-                report(fmt::format("nothing on or above \"{}\" takes pointer events", a.path));
-            return;
-        }
+        case InputAction::Kind::Drag:
+            if (a.path.starts_with(kOverlayPrefix)) return RunOnOverlay(a, index);
+            if (a.direct) return RunDirect(a, index, world);
+            return RunThroughScreen(a, index, world);
         case InputAction::Kind::Axis:
             input.SetAxis(a.axis, a.value);
             return;

@@ -4,8 +4,10 @@
 // keys, UIEvents for the UI). The format is documented in docs/input-timeline.md.
 //
 // An action is due in the first frame whose game time has reached its time (or real time,
-// for entries given with "realTime"); due actions run in file order, each once. A UI
-// action whose object is not found (or not active) then is reported on standard error and
+// for entries given with "realTime"); due actions run in file order, each once. A press on
+// an object path lands at the centre of the object's on-screen rectangle, through the same
+// hit test as a finger; when something else is on top there (an ad, a banner, a panel),
+// or the object is missing or not shown, the entry is reported on standard error and
 // skipped; the timeline goes on.
 
 #include <filesystem>
@@ -21,6 +23,7 @@ namespace platform {
 
 class World;
 class InputSource;
+class SceneObject;
 
 struct InputAction {
     enum class Kind {
@@ -44,6 +47,7 @@ struct InputAction {
     float value = 0;  // Axis: the value; Key: 0 tap, 1 down (held), -1 up
     Vector2 point;    // Pointer*: screen pixels, lower-left origin; Drag: the delta
     int pointer = 0;  // Pointer*: pointer id
+    bool direct = false;  // Click, Hold, Release, Drag: on the object, whatever covers it
 };
 
 class InputTimeline {
@@ -65,6 +69,11 @@ public:
 
 private:
     void Run(const InputAction& action, size_t index, World& world, InputSource& input) const;
+    void RunThroughScreen(const InputAction& action, size_t index, World& world) const;
+    void RunDirect(const InputAction& action, size_t index, World& world) const;
+    void RunOnOverlay(const InputAction& action, size_t index) const;
+    SceneObject* Resolve(const InputAction& action, size_t index, World& world) const;
+    void Report(size_t index, std::string_view what) const;
 
     std::vector<InputAction> actions_;
     std::vector<bool> done_;

@@ -151,4 +151,27 @@ bool AdOverlay::BlocksGameInput() const {
     return AdSimulators::ShowingAd() != nullptr;
 }
 
+AdOverlay& AdOverlay::Shared() {
+    static AdOverlay overlay;
+    return overlay;
+}
+
+std::string_view AdOverlay::PartAt(Vector2 point, Vector2 screen) const {
+    if (AdSimulators::ShowingAd())
+        return CloseButtonArea(screen).Contains(point) ? kCloseButtonPath : kAdPath;
+    for (const BannerState& banner : AdSimulators::Banners())
+        if (banner.visible && BannerArea(banner, screen).Contains(point)) return kBannerPath;
+    return {};
+}
+
+std::optional<UIArea> AdOverlay::PartArea(std::string_view path, Vector2 screen) const {
+    const bool showing = AdSimulators::ShowingAd() != nullptr;
+    if (path == kCloseButtonPath && showing) return CloseButtonArea(screen);
+    if (path == kAdPath && showing) return UIArea{0, 0, screen.x, screen.y};
+    if (path == kBannerPath)
+        for (const BannerState& banner : AdSimulators::Banners())
+            if (banner.visible) return BannerArea(banner, screen);
+    return std::nullopt;
+}
+
 }  // namespace platform

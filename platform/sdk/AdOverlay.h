@@ -13,12 +13,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/sdk/AdSimulators.h"
 #include "platform/ui/UIRect.h"
-#include "platform/window/PointerInterceptor.h"
+#include "platform/ui/PointerInterceptor.h"
 
 namespace platform::gfx {
 class GlRenderer;
@@ -26,8 +27,17 @@ class GlRenderer;
 
 namespace platform {
 
-class AdOverlay final : public window::PointerInterceptor {
+class AdOverlay final : public PointerInterceptor {
 public:
+    // The process's one overlay: the ad simulators' install puts it in front of the UI
+    // (UIEvents::Interceptor), headless or in a window, and the window draws it.
+    static AdOverlay& Shared();
+
+    // Part paths, for presses by path and reports of what covers a button.
+    static constexpr std::string_view kBannerPath = "AdOverlay/Banner";
+    static constexpr std::string_view kAdPath = "AdOverlay/Ad";
+    static constexpr std::string_view kCloseButtonPath = "AdOverlay/CloseBtn";
+
     // Pixels per density-independent unit: a landscape phone is 360 units tall.
     static float ScreenDensity(Vector2 screenSize);
     // Where a banner sits (screen pixels, origin lower-left), from its network's position
@@ -51,6 +61,8 @@ public:
     bool TakePointerDown(int pointer, Vector2 screenPoint, Vector2 screenSize) override;
     void TakePointerUp(int pointer, Vector2 screenPoint, Vector2 screenSize) override;
     bool BlocksGameInput() const override;
+    std::string_view PartAt(Vector2 screenPoint, Vector2 screenSize) const override;
+    std::optional<UIArea> PartArea(std::string_view path, Vector2 screenSize) const override;
 
 private:
     // One bit per pointer whose press went down on the close button: another finger's

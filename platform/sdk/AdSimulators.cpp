@@ -9,8 +9,10 @@
 
 #include "platform/core/PlatformSettings.h"
 #include "platform/core/World.h"
+#include "platform/sdk/AdOverlay.h"
 #include "platform/sdk/admob/AdmobSdk.h"
 #include "platform/sdk/unityads/UnityAdsSdk.h"
+#include "platform/ui/UIEvents.h"
 
 namespace platform {
 
@@ -367,6 +369,8 @@ void InstallAdSimulators(World& world, const nlohmann::json& config) {
     unityads::Advertisement::ResetSimulator();
     world.RemoveSystem(&pump);
     world.AddSystem(&pump);
+    // The ads take their presses before the UI, in a window or headless alike.
+    UIEvents::Interceptor(&AdOverlay::Shared());
 }
 
 }  // namespace platform

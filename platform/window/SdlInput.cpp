@@ -8,7 +8,6 @@
 #include "platform/device/Device.h"
 #include "platform/kits/VehicleSettings.h"
 #include "platform/ui/UIEvents.h"
-#include "platform/window/PointerInterceptor.h"
 
 namespace platform::window {
 
@@ -94,7 +93,7 @@ Vector2 SdlInput::ToScreen(float windowX, float windowY) const {
 }
 
 bool SdlInput::Blocked() const {
-    return interceptor_ && interceptor_->BlocksGameInput();
+    return UIEvents::GameInputBlocked();
 }
 
 void SdlInput::Handle(const SDL_Event& event) {
@@ -148,7 +147,7 @@ void SdlInput::Poll(World&) {
 
 void SdlInput::ReleaseAll() {
     for (int p = 0; p < static_cast<int>(presses_.size()); ++p)
-        if (presses_[p] != Press::None) PointerUp({-1, -1}, p);
+        if (presses_[p]) PointerUp({-1, -1}, p);
     fingerUsed_.fill(false);
     for (int k = 0; k < kKeyCodeCount; ++k)
         if (keysDown_[k]) ReleaseKey(static_cast<KeyCode>(k));
@@ -251,7 +250,7 @@ void SdlInput::MouseMotion(const SDL_MouseMotionEvent& motion) {
     const Vector2 screen = ToScreen(static_cast<float>(motion.x), static_cast<float>(motion.y));
     const Vector2 scale{Screen().x / windowWidth_, Screen().y / windowHeight_};
     AddPointerDelta({motion.xrel * scale.x, -motion.yrel * scale.y});
-    if (presses_[kMousePointer] == Press::Ui) PointerMove(screen, kMousePointer);
+    if (presses_[kMousePointer]) PointerMove(screen, kMousePointer);
     if (schemeHeld_) SchemeDrag(static_cast<float>(motion.x), static_cast<float>(motion.y));
 }
 
@@ -272,20 +271,17 @@ void SdlInput::Finger(const SDL_TouchFingerEvent& finger) {
     }
     if (slot < 0) return;
     if (finger.type == SDL_FINGERMOTION) {
-        if (presses_[kFirstFinger + slot] == Press::Ui) PointerMove(screen, kFirstFinger + slot);
+        if (presses_[kFirstFinger + slot]) PointerMove(screen, kFirstFinger + slot);
         return;
     }
     fingerUsed_[slot] = false;
     PointerUp(screen, kFirstFinger + slot);
 }
 
+// The ad overlay, when up, takes the press inside UIEvents, as it does every other press.
 void SdlInput::PointerDown(Vector2 screen, int pointer) {
-    if (presses_[pointer] != Press::None) return;
-    if (interceptor_ && (interceptor_->TakePointerDown(pointer, screen, Screen()) || Blocked())) {
-        presses_[pointer] = Press::Intercepted;
-        return;
-    }
-    presses_[pointer] = Press::Ui;
+    if (presses_[pointer]) return;
+    presses_[pointer] = true;
     UIEvents::PointerDown(screen, pointer);
 }
 
@@ -294,11 +290,9 @@ void SdlInput::PointerMove(Vector2 screen, int pointer) {
 }
 
 void SdlInput::PointerUp(Vector2 screen, int pointer) {
-    const Press press = presses_[pointer];
-    presses_[pointer] = Press::None;
-    if (press == Press::Intercepted && interceptor_)
-        interceptor_->TakePointerUp(pointer, screen, Screen());
-    if (press == Press::Ui) UIEvents::PointerUp(screen, pointer);
+    if (!presses_[pointer]) return;
+    presses_[pointer] = false;
+    UIEvents::PointerUp(screen, pointer);
 }
 
 void SdlInput::PadAxis(const SDL_ControllerAxisEvent& axis) {

@@ -5,7 +5,7 @@
 //
 // Pointers: the left mouse button is pointer 0, touch fingers are pointers 1..9. Window
 // coordinates (y down) become screen pixels (origin lower-left, y up) of the device's
-// screen size. A PointerInterceptor (the ad overlay) is asked first about every press.
+// screen size. UIEvents asks its interceptor (the ad overlay) first about every press.
 //
 // Keys: W/S or Up/Down drive (Throttle) and walk (WalkY); A/D or Left/Right steer and walk
 // sideways (Steer, WalkX); Space brakes; Escape is the device back key; Return, LeftShift
@@ -34,8 +34,6 @@
 
 namespace platform::window {
 
-class PointerInterceptor;
-
 class SdlInput : public InputSource {
 public:
     static constexpr float kStickDeadZone = 0.15f;
@@ -45,7 +43,6 @@ public:
     // The window's client area in window units (mouse coordinates); the screen in pixels
     // is the device's (Device::ScreenWidth/Height).
     void WindowSize(int width, int height);
-    void Interceptor(PointerInterceptor* interceptor) { interceptor_ = interceptor; }
 
     // Maps one event. Events of no interest are ignored.
     void Handle(const SDL_Event& event);
@@ -79,16 +76,14 @@ private:
     Vector2 Screen() const;
     bool Blocked() const;
 
-    PointerInterceptor* interceptor_ = nullptr;
     int windowWidth_ = 1280;
     int windowHeight_ = 720;
     // Per axis, what each contributor asks for; the strongest wins.
     std::array<std::array<float, kInputAxisCount>, kContributors> axes_{};
     std::array<bool, kKeyCodeCount> keysDown_{};
     std::array<bool, kKeyCodeCount> padKeys_{};  // keys held through a controller's buttons
-    // Pointer presses: where each went, whether the interceptor took it.
-    enum class Press : uint8_t { None, Ui, Intercepted };
-    std::array<Press, 10> presses_{};
+    // Which pointers this input has pressed.
+    std::array<bool, 10> presses_{};
     std::array<int64_t, 9> fingers_{};  // finger id per pointer 1..9 (0: free)
     std::array<bool, 9> fingerUsed_{};
     bool wasBlocked_ = false;

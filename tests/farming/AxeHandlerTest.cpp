@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "farming/AxeHandler.h"
 #include "farming/WoodPiece.h"
@@ -70,7 +71,7 @@ struct AxeScene : CoreScene {
             axe->CutWood();
         })};
 
-        button = Object("HitAxeBtn", &hud->GameObject());
+        button = HudButton("HitAxeBtn");
         button->AddComponent<platform::Image>();
         button->AddComponent<platform::Button>()->OnClick().AddListener([this] {
             log.Add("tap");
@@ -78,6 +79,7 @@ struct AxeScene : CoreScene {
         });
         hud->HitAxeBtn = button;
         fill = Object("FarmingFill", &hud->GameObject())->AddComponent<platform::Image>();
+        fill->raycastTarget = false;  // a fill shows progress; it takes no press
         fill->fillMethod = platform::ImageFillMethod::Horizontal;
         hud->FarmingFill = fill;
 
@@ -116,7 +118,7 @@ TEST(AxeHandlerTest, EveryTapIsOneStrikeAndTheLastOneCompletes) {
             SCOPED_TRACE("strike " + std::to_string(strike));
             ASSERT_TRUE(scene.button->ActiveInHierarchy());
             const double tapped = scene.world.Clock().time;
-            ASSERT_TRUE(platform::UIEvents::Click(*scene.button));
+            ASSERT_TRUE(presses::Click(*scene.button));
             EXPECT_FALSE(scene.button->ActiveSelf());
             scene.FramesUntil([&] { return !scene.wood->ActiveSelf(); }, 120);
             ASSERT_FALSE(scene.wood->ActiveSelf());
@@ -216,7 +218,7 @@ TEST(AxeHandlerTest, AStrikeBeforeTheTurnEndedTakesTheEarlierPiecesAway) {
 TEST(AxeHandlerTest, ALogOfNoHitsCompletesOnTheFirstTurn) {
     AxeScene scene;
     scene.axe->StartCutting(0);
-    ASSERT_TRUE(platform::UIEvents::Click(*scene.button));
+    ASSERT_TRUE(presses::Click(*scene.button));
     scene.FramesUntil([&] { return scene.log.Count("complete") > 0; }, 300);
     EXPECT_EQ(scene.log.Count("strike"), 1u);
     EXPECT_EQ(scene.log.Count("complete"), 1u);

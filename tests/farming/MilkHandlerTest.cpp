@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "core/SoundCues.h"
 #include "farming/Cow.h"
 #include "farming/MilkHandler.h"
@@ -33,11 +34,12 @@ struct MilkScene : CoreScene {
         platform::UIEvents::Reset();
         if (withSound) sound = AddSoundPlayer();
         milk = Object("MilkHandler")->AddComponent<MilkHandler>();
-        button = Object("MilkBtn", &hud->GameObject());
+        button = HudButton("MilkBtn");
         button->AddComponent<platform::Image>();
         button->AddComponent<platform::kits::HoldButton>();
         hud->MilkBtn = button;
         fill = Object("MilkFill", &hud->GameObject())->AddComponent<platform::Image>();
+        fill->raycastTarget = false;  // a fill shows progress; it takes no press
         hud->MilkFill = fill;
         label = Label("MilkText");
         hud->MilkText = label;
@@ -88,7 +90,7 @@ struct MilkScene : CoreScene {
 TEST(MilkHandlerTest, HoldingTheButtonMilksTheCowInTwentyTicks) {
     MilkScene scene;
     scene.fill->FillAmount(0.6f);
-    ASSERT_TRUE(platform::UIEvents::Press(*scene.button));
+    ASSERT_TRUE(presses::Press(*scene.button));
     const double started = scene.world.Clock().time;
     scene.milk->StartMilking(scene.cow);
     EXPECT_EQ(scene.fill->FillAmount(), 0.0f);
@@ -132,14 +134,14 @@ TEST(MilkHandlerTest, HoldingTheButtonMilksTheCowInTwentyTicks) {
 
 TEST(MilkHandlerTest, ReleasingPausesAndHoldingAgainResumes) {
     MilkScene scene;
-    ASSERT_TRUE(platform::UIEvents::Press(*scene.button));
+    ASSERT_TRUE(presses::Press(*scene.button));
     scene.StartBetweenTicks();
     scene.Ticks(5);
     EXPECT_NEAR(scene.milk->progress, 0.30f, 1e-6f);
     EXPECT_EQ(scene.label->GetText(), "30%");
     EXPECT_TRUE(scene.MilkCuePlaying());
 
-    ASSERT_TRUE(platform::UIEvents::Release(*scene.button));
+    ASSERT_TRUE(presses::Release(*scene.button));
     scene.Frames(1);
     EXPECT_TRUE(scene.Milking());  // until the next tick
     EXPECT_TRUE(scene.MilkCuePlaying());
@@ -152,7 +154,7 @@ TEST(MilkHandlerTest, ReleasingPausesAndHoldingAgainResumes) {
     }
     EXPECT_EQ(scene.label->GetText(), "30%");
 
-    ASSERT_TRUE(platform::UIEvents::Press(*scene.button));
+    ASSERT_TRUE(presses::Press(*scene.button));
     scene.Ticks(1);
     EXPECT_TRUE(scene.Milking());
     EXPECT_TRUE(scene.MilkCuePlaying());
@@ -180,7 +182,7 @@ TEST(MilkHandlerTest, AnotherCueOnTheEffectSourceIsLeftByAHeldTickAndStoppedByAR
         SCOPED_TRACE(c.name);
         MilkScene scene;
         if (c.held) {
-            ASSERT_TRUE(platform::UIEvents::Press(*scene.button));
+            ASSERT_TRUE(presses::Press(*scene.button));
         }
         scene.sound->PlayAudio(Audio::Axe, true);
         scene.milk->StartMilking(scene.cow);
@@ -195,7 +197,7 @@ TEST(MilkHandlerTest, AnotherCueOnTheEffectSourceIsLeftByAHeldTickAndStoppedByAR
 
 TEST(MilkHandlerTest, StartingAgainRestartsTheCountInsteadOfTickingTwiceAsOften) {
     MilkScene scene;
-    ASSERT_TRUE(platform::UIEvents::Press(*scene.button));
+    ASSERT_TRUE(presses::Press(*scene.button));
     scene.milk->StartMilking(scene.cow);
     scene.Frames(40);
     scene.StartBetweenTicks();
@@ -208,7 +210,7 @@ TEST(MilkHandlerTest, StartingAgainRestartsTheCountInsteadOfTickingTwiceAsOften)
 TEST(MilkHandlerTest, WithoutASoundPlayerOrALevelFlowControllerTheCowIsMilkedSilently) {
     MilkScene scene(false);
     GameManager::Instance.Reset();
-    ASSERT_TRUE(platform::UIEvents::Press(*scene.button));
+    ASSERT_TRUE(presses::Press(*scene.button));
     scene.StartBetweenTicks();
     scene.Ticks(19);
     EXPECT_EQ(scene.label->GetText(), "100%");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "farming/WaterWellHandler.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -29,11 +30,12 @@ struct WellScene : CoreScene {
         platform::UIEvents::Reset();
         well = Object("WaterWellHandler")->AddComponent<WaterWellHandler>();
         well->OnComplete = {Logged(log, "full")};
-        button = Object("WaterWellBtn", &hud->GameObject());
+        button = HudButton("WaterWellBtn");
         button->AddComponent<platform::Image>();
         button->AddComponent<platform::kits::HoldButton>();
         hud->WaterWellBtn = button;
         fill = Object("WellFill", &hud->GameObject())->AddComponent<platform::Image>();
+        fill->raycastTarget = false;  // a fill shows progress; it takes no press
         hud->WellFill = fill;
         label = Label("WellText");
         hud->WellText = label;
@@ -54,7 +56,7 @@ struct WellScene : CoreScene {
     }
     void Ticks(int count) { Frames(30 * count); }
     void Hold(bool on) {
-        ASSERT_TRUE(on ? platform::UIEvents::Press(*button) : platform::UIEvents::Release(*button));
+        ASSERT_TRUE(on ? presses::Press(*button) : presses::Release(*button));
     }
 
     WaterWellHandler* well = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "farming/ButtonPress.h"
 #include "farming/FarmCharacter.h"
@@ -83,7 +84,7 @@ TEST(WidgetsScene, FieldsAndBoundMethodsReachTheComponents) {
 
     platform::Device::ScreenSize(1600, 1200);
     On<platform::CanvasScaler>(world, "Canvas").MatchWidthOrHeight(0.3f);
-    ASSERT_TRUE(platform::UIEvents::Click(*world.Find("Canvas/Wave")));
+    ASSERT_TRUE(presses::Click(*world.Find("Canvas/Wave")));
     world.Step(farmingtest::kFrame);
 
     EXPECT_EQ(animator.GetInteger("Anim"), 2);

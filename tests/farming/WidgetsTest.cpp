@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/platform/Presses.h"
 #include "farming/ButtonPress.h"
 #include "farming/FillText.h"
 #include "farming/NeverSleepInvoker.h"
@@ -114,9 +115,9 @@ TEST(Widgets, ButtonPressFollowsThePointerAndTogglePress) {
     platform::UIEvents::PointerUp({900, 900});
     EXPECT_FALSE(press->buttonPressed);
 
-    ASSERT_TRUE(platform::UIEvents::Press(*button));
+    ASSERT_TRUE(presses::Press(*button));
     EXPECT_TRUE(press->buttonPressed);
-    platform::UIEvents::Release(*button);
+    presses::Release(*button);
     EXPECT_FALSE(press->buttonPressed);
 
     press->TogglePress(true);

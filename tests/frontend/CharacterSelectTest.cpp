@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
@@ -109,7 +110,7 @@ protected:
     }
     bool Click(const std::string& path) {
         SceneObject* o = world_.Find(path);
-        return o && platform::UIEvents::Click(*o);
+        return o && presses::Click(*o);
     }
     static bool Shows(const platform::Handle<SceneObject>& o) {
         return o && o->ActiveInHierarchy();
@@ -289,10 +290,10 @@ TEST_F(CharacterSelectTest, ClothAndToneDressTheSharedMaterialAndSwipingTurnsThe
     SceneObject& pad = screen_->trackPad->GameObject();
     platform::Transform& stage = *screen_->CharactersParent;
     const float before = stage.LocalEulerAngles().y;
-    ASSERT_TRUE(platform::UIEvents::Press(pad));
-    ASSERT_TRUE(platform::UIEvents::Drag(pad, {30, 0}));
+    ASSERT_TRUE(presses::Press(pad));
+    ASSERT_TRUE(presses::Drag(pad, {30, 0}));
     world_.Step(adstest::kFrame);
-    ASSERT_TRUE(platform::UIEvents::Release(pad));
+    ASSERT_TRUE(presses::Release(pad));
     world_.Step(adstest::kFrame);
     float turned = stage.LocalEulerAngles().y - before;
     if (turned > 180) turned -= 360;

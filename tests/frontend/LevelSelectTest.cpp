@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
 #include "frontend/ExitDialog.h"
@@ -111,7 +112,7 @@ protected:
     }
     bool Click(const std::string& path) {
         SceneObject* o = world_.Find(path);
-        return o && platform::UIEvents::Click(*o);
+        return o && presses::Click(*o);
     }
     static bool Shows(const platform::Handle<SceneObject>& o) {
         return o && o->ActiveInHierarchy();

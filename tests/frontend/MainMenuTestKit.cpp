@@ -1,3 +1,4 @@
+#include "tests/platform/Presses.h"
 #include "tests/frontend/MainMenuTestKit.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ bool MenuWorld::Shown(std::string_view path) const {
 bool MenuWorld::Click(std::string_view path) {
     platform::SceneObject* o = world.Find(path);
     EXPECT_NE(o, nullptr) << path;
-    return o && platform::UIEvents::Click(*o);
+    return o && presses::Click(*o);
 }
 
 std::string MenuWorld::TextOf(std::string_view path) const {

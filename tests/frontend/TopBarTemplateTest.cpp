@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "core/PrefsConstants.h"
 #include "frontend/TopBarHandler.h"
 #include "platform/core/Paths.h"
@@ -82,7 +83,7 @@ TEST_F(TopBarTemplateTest, EveryFieldIsBoundAndThePanelsStartHidden) {
 
 TEST_F(TopBarTemplateTest, ButtonsReachTheHandler) {
     world.Step(0);
-    ASSERT_TRUE(UIEvents::Click(At("CoinBox/FreeCoinsBtn")));
+    ASSERT_TRUE(presses::Click(At("CoinBox/FreeCoinsBtn")));
     EXPECT_TRUE(bar->WatchAdPanel->ActiveSelf());
     EXPECT_EQ(bar->WatchAdDescription->GetText(), "DO YOU WANT TO WATCH AD TO GET FREE COINS");
     EXPECT_FLOAT_EQ(world.Clock().timeScale, 0.0f);
@@ -90,20 +91,20 @@ TEST_F(TopBarTemplateTest, ButtonsReachTheHandler) {
     EXPECT_EQ(Hit(960 - 200, 540 - 170), "TopBar/WatchAdPanel/Dialog/YesBtn");
     EXPECT_EQ(Hit(960 + 200, 540 - 170), "TopBar/WatchAdPanel/Dialog/NoBtn");
     EXPECT_EQ(Hit(1900, 1060), "TopBar/WatchAdPanel");  // the coin box is out of reach
-    ASSERT_TRUE(UIEvents::Click(At("WatchAdPanel/Dialog/NoBtn")));
+    ASSERT_TRUE(presses::Click(At("WatchAdPanel/Dialog/NoBtn")));
     EXPECT_FALSE(bar->WatchAdPanel->ActiveSelf());
     EXPECT_FLOAT_EQ(world.Clock().timeScale, 1.0f);
 
     for (const bool agree : {true, false}) {
         bar->ShowPrivacyPanel();
-        ASSERT_TRUE(UIEvents::Click(
+        ASSERT_TRUE(presses::Click(
             At(agree ? "PrivacyPanel/Dialog/AgreeBtn" : "PrivacyPanel/Dialog/DeclineBtn")));
         EXPECT_FALSE(bar->PrivacyPanel->ActiveSelf());
         EXPECT_EQ(Preferences().GetInt(PrefsConstants::UserConsent, -1), agree ? 1 : 0);
     }
     Device::ClearOpenedUrls();
     bar->ShowPrivacyPanel();
-    ASSERT_TRUE(UIEvents::Click(At("PrivacyPanel/Dialog/PrivacyLinkBtn")));
+    ASSERT_TRUE(presses::Click(At("PrivacyPanel/Dialog/PrivacyLinkBtn")));
     ASSERT_EQ(Device::OpenedUrls().size(), 1u);
     EXPECT_EQ(Device::OpenedUrls()[0], bar->PrivacyLink);
 
@@ -111,7 +112,7 @@ TEST_F(TopBarTemplateTest, ButtonsReachTheHandler) {
     for (int i = 0; i < 2; ++i) world.Step(0.25);
     ASSERT_TRUE(bar->TapContinuePanel->ActiveSelf());
     EXPECT_EQ(Hit(100, 100), "TopBar/TapContinuePanel");  // tap anywhere
-    ASSERT_TRUE(UIEvents::Click(At("TapContinuePanel")));
+    ASSERT_TRUE(presses::Click(At("TapContinuePanel")));
     EXPECT_FALSE(bar->ShowingAdPanel->ActiveSelf());
     EXPECT_FLOAT_EQ(world.Clock().timeScale, 1.0f);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
@@ -102,7 +103,7 @@ protected:
     }
     bool Click(const std::string& path) {
         SceneObject* o = world_.Find(path);
-        return o && platform::UIEvents::Click(*o);
+        return o && presses::Click(*o);
     }
     static bool Shows(const platform::Handle<SceneObject>& o) {
         return o && o->ActiveInHierarchy();

@@ -1,5 +1,8 @@
 #include "tests/gameplay/CoreSceneKit.h"
 
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIRect.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -78,6 +81,7 @@ CoreScene::CoreScene() {
     manager = Object("GameManager")->AddComponent<GameManager>();
     levels = Object("LevelHandler")->AddComponent<LevelHandler>();
     platform::SceneObject* hudObject = Object("HUD");
+    hudObject->AddComponent<platform::Canvas>();
     hud = hudObject->AddComponent<UIHandler>();
     hud->HUDCanvas = Object("HUDCanvas", hudObject);
     hud->CompletePanel = Panel("CompletePanel");
@@ -106,6 +110,15 @@ platform::SceneObject* CoreScene::Panel(std::string name) {
     platform::SceneObject* panel = Object(std::move(name), hud ? &hud->GameObject() : nullptr);
     panel->SetActive(false);
     return panel;
+}
+
+platform::SceneObject* CoreScene::HudButton(std::string name) {
+    platform::SceneObject* button = Object(std::move(name), &hud->GameObject());
+    auto* rect = button->AddComponent<platform::UIRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {100, 100};
+    rect->anchoredPosition = {20.0f + 120.0f * static_cast<float>(hudButtons++), 20};
+    return button;
 }
 
 platform::Text* CoreScene::Label(std::string name) {

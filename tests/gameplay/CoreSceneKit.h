@@ -64,9 +64,13 @@ public:
 
     // A new object; inside the build scope until Wake().
     platform::SceneObject* Object(std::string name, platform::SceneObject* parent = nullptr);
+    int hudButtons = 0;
     // A HUD panel (inactive) or label, wired to the HUD by the caller.
     platform::SceneObject* Panel(std::string name);
     platform::Text* Label(std::string name);
+    // A HUD element a finger can press: its own square on the HUD's canvas, in a row along
+    // the bottom, so that a press at its centre reaches it.
+    platform::SceneObject* HudButton(std::string name);
     // The sound player with its three sources and the packaged clips it needs here.
     SoundHandler* AddSoundPlayer();
     // `count` level records named "L0".."Ln-1", each with its own inactive content object and

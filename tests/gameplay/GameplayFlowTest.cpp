@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/platform/Presses.h"
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/LoadingHandler.h"
@@ -84,9 +85,10 @@ protected:
         auto* text = o ? o->GetComponent<platform::Text>() : nullptr;
         return text ? text->GetText() : "<none>";
     }
-    bool Click(const char* path) {
+    ::testing::AssertionResult Click(const char* path) {
         platform::SceneObject* o = world.Find(path);
-        return o && platform::UIEvents::Click(*o);
+        if (!o) return ::testing::AssertionFailure() << "no " << path;
+        return presses::Click(*o);
     }
 
     // From the splash scene through the loading overlay into the level, up to the moment

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "platform/core/Paths.h"
 #include "platform/input/InputSystem.h"
@@ -33,9 +34,11 @@ TEST(GameplaySceneTest, TheGameStartFadeStartsTheSelectedLevel) {
     EXPECT_NE(world.Find("HUD/ObjectivePanel"), nullptr);
     EXPECT_FALSE(StaticVariables::IsFirstTime());
 
-    ASSERT_TRUE(platform::UIEvents::Click(*world.Find("HUD/HUDCanvas/PauseBtn")));
+    // The objective panel covers the HUD until it is closed.
+    ASSERT_TRUE(presses::Click(*world.Find("HUD/ObjectivePanel/OkBtn")));
+    ASSERT_TRUE(presses::Click(*world.Find("HUD/HUDCanvas/PauseBtn")));
     EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 0.0f);
-    ASSERT_TRUE(platform::UIEvents::Click(*world.Find("HUD/PausePanel/ResumeBtn")));
+    ASSERT_TRUE(presses::Click(*world.Find("HUD/PausePanel/ResumeBtn")));
     EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 1.0f);
     EXPECT_EQ(world.Find("HUD/PausePanel"), nullptr);
     platform::UIEvents::Reset();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "platform/core/Paths.h"
 #include "platform/input/InputSystem.h"
@@ -251,7 +252,7 @@ TEST_F(HudBindingTest, TheAxeButtonSwingsTheAxe) {
         if (std::string(state.name) == "cutting wood") Show(state);
     SceneObject& axe = Part("HUDCanvas/HitAxeBtn");
     ASSERT_TRUE(axe.ActiveInHierarchy());
-    ASSERT_TRUE(UIEvents::Click(axe));
+    ASSERT_TRUE(presses::Click(axe));
     EXPECT_FALSE(axe.ActiveInHierarchy());
 }
 

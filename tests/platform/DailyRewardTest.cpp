@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "platform/core/WallClock.h"
 #include "platform/core/World.h"
 #include "platform/kits/DailyReward.h"
@@ -14,6 +15,8 @@
 #include "platform/kits/DailyRewardItem.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UIEvents.h"
 
 using namespace platform;
@@ -92,6 +95,7 @@ protected:
         WallClock::Set(kT0);
         World::BuildScope scope(world);
         SceneObject* root = world.CreateObject("DailyReward");
+        root->AddComponent<Canvas>();
         reward = root->AddComponent<DailyReward>();
         reward->Prizes = {{100, "COINS", nullptr}, {200, "COINS", nullptr}, {0, "A HAT", nullptr}};
         SceneObject* panel = world.CreateObject("Panel", root);
@@ -99,6 +103,8 @@ protected:
         reward->Panel = panel;
         for (int day = 1; day <= 3; ++day) {
             SceneObject* o = world.CreateObject("Day" + std::to_string(day), panel);
+            // Side by side, so that a press at each one's centre reaches it.
+            o->AddComponent<UIRect>()->anchoredPosition = {300.0f * static_cast<float>(day - 2), 0};
             auto* item = o->AddComponent<DailyRewardItem>();
             item->Background = o->AddComponent<Image>();
             item->Background->color = Color{0.2f, 0.2f, 0.2f, 1};
@@ -165,10 +171,10 @@ TEST_F(DailyRewardPanelTest, FirstDayIsDueAndClaimingItStoresTheClaim) {
 
     // A day not due does nothing, even when its button is reached.
     reward->Claim(2);
-    UIEvents::Click(items[1]->GameObject());
+    presses::Click(items[1]->GameObject());
     EXPECT_TRUE(claims.empty());
 
-    ASSERT_TRUE(UIEvents::Click(items[0]->GameObject()));
+    ASSERT_TRUE(presses::Click(items[0]->GameObject()));
     EXPECT_EQ(claims, (std::vector<int>{1}));
     EXPECT_EQ(Preferences().GetInt("DailyRewardDay", 0), 1);
     EXPECT_EQ(Preferences().GetString("DailyRewardTime", ""), std::to_string(kT0));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -163,10 +164,10 @@ TEST_F(Kits, HoldButtonIsPressedWhileHeld) {
     pedal->axis = InputAxis::Throttle;
 
     // By object, as the bot and timelines hold it.
-    UIEvents::Press(*milk);
+    ASSERT_TRUE(presses::Press(*milk));
     StepFrames(world, 5);
     EXPECT_TRUE(hold->Pressing());
-    UIEvents::Release(*milk);
+    ASSERT_TRUE(presses::Release(*milk));
     EXPECT_FALSE(hold->Pressing());
 
     // By point, as a finger holds it.
@@ -218,7 +219,9 @@ TEST_F(Kits, FollowRigSnapsBehindItsTargetAndTurnsWithTheTrackPad) {
     eye->GetTransform().LocalPosition({0, 2, -4});
     auto* rig = rigObject->AddComponent<FollowCameraRig>();
     rig->target = farmer;
-    SceneObject* padObject = world.CreateObject("Pad");
+    SceneObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* padObject = AddElement(canvas, "Pad", {0, 0}, {1000, 1000});
     auto* pad = padObject->AddComponent<TrackPad>();
     rig->trackPad = pad;
 
@@ -230,8 +233,8 @@ TEST_F(Kits, FollowRigSnapsBehindItsTargetAndTurnsWithTheTrackPad) {
         Vector3{3, 0, 4} - farmer->GetTransform().Forward() * 4 + Vector3{0, 2, 0};
     EXPECT_TRUE(Vector3::ApproxEqual(eye->GetTransform().Position(), behind, 1e-4f));
 
-    UIEvents::Press(*padObject);
-    UIEvents::Drag(*padObject, {50, 0});  // 0.2 degrees per pixel
+    ASSERT_TRUE(presses::Press(*padObject));
+    ASSERT_TRUE(presses::Drag(*padObject, {50, 0}));  // 0.2 degrees per pixel
     StepFrames(world, 1);
     EXPECT_NEAR(rig->LookAngle(), 145, 1e-3f);
     StepFrames(world, 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -110,9 +111,12 @@ TEST_F(UIWidgets, ButtonClickRunsItsListOnceOnlyWhenInteractableAndActive) {
         {"inactive object", true, false, true, 0},
         {"disabled component", true, true, false, 0},
     };
+    SceneObject* canvas = AddCanvas("Canvas");
+    float x = 0;
     for (const Case& c : cases) {
-        SceneObject* o = world.CreateObject(c.name);
-        Button* button = o->AddComponent<Button>();
+        SceneObject* o = AddElement<Button>(canvas, c.name, {x, 0}, {100, 100});
+        x += 200;
+        Button* button = o->GetComponent<Button>();
         Counter* counter = o->AddComponent<Counter>();
         int listened = 0;
         button->onClick.Add(Handle<Object>(counter), Tick());
@@ -124,28 +128,28 @@ TEST_F(UIWidgets, ButtonClickRunsItsListOnceOnlyWhenInteractableAndActive) {
         button->Click();
         EXPECT_EQ(counter->Calls, c.expected) << c.name;
         EXPECT_EQ(listened, c.expected) << c.name;
-        // By object, as scripts and the bot click: the same rule.
-        UIEvents::Click(*o);
+        // Pressed at its place on the screen, as a finger presses: the same rule.
+        platform::UIEvents::Click(*o);
         EXPECT_EQ(counter->Calls, 2 * c.expected) << c.name;
         EXPECT_EQ(listened, 2 * c.expected) << c.name;
     }
 }
 
 TEST_F(UIWidgets, PointerEventsRunTheirListsOnDownAndUp) {
-    SceneObject* o = world.CreateObject("Pad");
-    auto* events = o->AddComponent<PointerEvents>();
+    SceneObject* o = AddElement<PointerEvents>(AddCanvas("Canvas"), "Pad", {0, 0}, {100, 100});
+    auto* events = o->GetComponent<PointerEvents>();
     int downs = 0, ups = 0;
     events->OnPointerDown().AddListener([&] { ++downs; });
     events->OnPointerUp().AddListener([&] { ++ups; });
 
-    ASSERT_TRUE(UIEvents::Press(*o));
+    ASSERT_TRUE(presses::Press(*o));
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 0);
-    EXPECT_TRUE(UIEvents::Press(*o));  // already held: nothing more
+    EXPECT_TRUE(presses::Press(*o));  // already held: nothing more
     EXPECT_EQ(downs, 1);
-    ASSERT_TRUE(UIEvents::Release(*o));
+    ASSERT_TRUE(presses::Release(*o));
     EXPECT_EQ(ups, 1);
-    EXPECT_FALSE(UIEvents::Release(*o));
+    EXPECT_FALSE(presses::Release(*o));
 
     o->SetActive(false);
     events->PointerDown();
@@ -353,9 +357,9 @@ TEST_F(UIWidgets, SceneDataSetsEveryWidgetAndKitField) {
 
     // The scene's own call list runs on a click by path, as a timeline or the bot clicks.
     SceneObject* ok = world.Find("Canvas/Panel/OkBtn");
-    ASSERT_TRUE(UIEvents::Click(*ok));
+    ASSERT_TRUE(presses::Click(*ok));
     EXPECT_FALSE(world.Find("Canvas/Panel"));
     // Held, the left button steers.
-    ASSERT_TRUE(UIEvents::Press(*world.Find("Canvas/Left")));
+    ASSERT_TRUE(presses::Press(*world.Find("Canvas/Left")));
     EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Steer), -1.0f);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "tests/platform/Presses.h"
 #include "platform/kits/HoldButton.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
@@ -211,12 +212,12 @@ TEST_F(UiRender, ButtonsLookPressedWhileHeldAndGreyWhenNotInteractable) {
     EXPECT_TRUE(Near(normal, kRed, 3));
     EXPECT_GT(CountInside({100, 50, 120, 80}, kYellow, 30), 20) << "the label";
 
-    UIEvents::Press(button->GameObject());
+    presses::Press(button->GameObject());
     Render();
     const gfxtest::Rgba held = At(110, 60);
     EXPECT_LT(held.r, normal.r - 20) << "darker while held";
     EXPECT_GT(held.r, held.g + 100) << "still red";
-    UIEvents::Release(button->GameObject());
+    presses::Release(button->GameObject());
 
     button->Interactable(false);
     Render();
@@ -244,13 +245,13 @@ TEST_F(UiRender, HoldButtonsLookPressedWhileHeld) {
     const gfxtest::Rgba normal = At(110, 60);
     EXPECT_TRUE(Near(normal, kRed, 3));
 
-    UIEvents::Press(pedal->GameObject());
+    presses::Press(pedal->GameObject());
     Render();
     const gfxtest::Rgba held = At(110, 60);
     EXPECT_LT(held.r, normal.r - 20) << "darker while held";
     EXPECT_GT(held.r, held.g + 100) << "still red";
 
-    UIEvents::Release(pedal->GameObject());
+    presses::Release(pedal->GameObject());
     Render();
     EXPECT_TRUE(Near(At(110, 60), kRed, 3)) << "itself again once let go";
 }

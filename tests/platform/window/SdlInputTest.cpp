@@ -23,7 +23,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
-#include "platform/window/PointerInterceptor.h"
+#include "platform/ui/PointerInterceptor.h"
 
 using namespace platform;
 using platform::window::SdlInput;
@@ -78,7 +78,7 @@ SDL_Event Finger(uint32_t type, int64_t id, float x, float y) {
 }
 
 // Takes presses inside its area; blocks the game while `blocking`.
-class AreaInterceptor : public window::PointerInterceptor {
+class AreaInterceptor : public PointerInterceptor {
 public:
     UIArea area;
     bool blocking = false;
@@ -86,6 +86,10 @@ public:
     bool TakePointerDown(int, Vector2 p, Vector2) override { return area.Contains(p); }
     void TakePointerUp(int, Vector2, Vector2) override { released = true; }
     bool BlocksGameInput() const override { return blocking; }
+    std::string_view PartAt(Vector2 p, Vector2) const override {
+        return area.Contains(p) ? "Strip" : "";
+    }
+    std::optional<UIArea> PartArea(std::string_view, Vector2) const override { return area; }
 };
 
 class WindowInput : public ::testing::Test {
@@ -100,6 +104,7 @@ protected:
         canvas->AddComponent<Canvas>();
     }
     void TearDown() override {
+        UIEvents::Interceptor(nullptr);
         UIEvents::Reset();
         Input::Reset();
         kits::VehicleSettings::Reset();
@@ -342,7 +347,7 @@ TEST_F(WindowInput, PressesTheInterceptorTakesNeverReachTheUi) {
     o->GetComponent<Button>()->OnClick().AddListener([&] { ++clicks; });
     AreaInterceptor banner;
     banner.area = {0, 0, 1920, 100};  // a bottom strip
-    input->Interceptor(&banner);
+    UIEvents::Interceptor(&banner);
 
     Click(480, 500);  // screen y 80: on the strip
     EXPECT_EQ(clicks, 0);
@@ -370,7 +375,7 @@ TEST_F(WindowInput, PressesTheInterceptorTakesNeverReachTheUi) {
 
 TEST_F(WindowInput, AControllerHeldThroughAFullScreenAdCountsOnceItHasGone) {
     AreaInterceptor ad;
-    input->Interceptor(&ad);
+    UIEvents::Interceptor(&ad);
     ad.blocking = true;
     world.Step(1.0 / 60);
     Feed(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/Presses.h"
 #include "platform/core/Paths.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -55,11 +56,11 @@ TEST(CrossPromotionTemplateTest, ShowsTheHostedAppsAndOpensTheShownOne) {
     EXPECT_EQ(promo->IconPic->GetSprite(), promo->Data().GameIcons[0]);
 
     for (int i = 0; i < 20; ++i) world.Step(0.25);  // one interval on
-    ASSERT_TRUE(UIEvents::Click(promo->IconPic->GameObject()));
+    ASSERT_TRUE(presses::Click(promo->IconPic->GameObject()));
     ASSERT_EQ(Device::OpenedUrls().size(), 1u);
     EXPECT_EQ(Device::OpenedUrls()[0], stores[1]);
 
-    ASSERT_TRUE(UIEvents::Click(*holder->FindChild("HideIconBtn")));
+    ASSERT_TRUE(presses::Click(*holder->FindChild("HideIconBtn")));
     EXPECT_FALSE(holder->ActiveSelf());
     FileHost::Stop();
     Device::ClearOpenedUrls();
