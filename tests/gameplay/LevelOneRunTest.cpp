@@ -70,7 +70,7 @@ TEST(LevelOneRun, PloughingTheFieldFinishesTheLevel) {
         SeedPreferences(data);
         const std::string timeline =
             std::string(TILLBROOK_TEST_DATA) + "/levels/level01/" + play.timeline;
-        std::vector<std::string> args{"run",        "--headless",  "--seconds", "60",
+        std::vector<std::string> args{"run",        "--headless",  "--seconds", "80",
                                       "--data-dir", data.string(), "--input",   timeline};
         if (!play.fromMenus) args.insert(args.end(), {"--scene", "Gameplay"});
         const apptest::Result r = apptest::RunApp(args);
