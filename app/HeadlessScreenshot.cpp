@@ -41,8 +41,7 @@ int RunToScreenshot(platform::World& world, const RunOptions& options,
     context->MakeCurrent();
     const int w = context->Width(), h = context->Height();
     renderer->RenderFrame(world, w, h);
-    platform::AdOverlay overlay;
-    overlay.Draw(*renderer, w, h);
+    platform::AdOverlay::Shared().Draw(*renderer, w, h);
     if (!WriteFramebufferPng(*renderer, w, h, options.screenshotFile, &error)) {
         std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
         return 1;
