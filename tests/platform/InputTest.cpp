@@ -12,8 +12,10 @@
 #include "platform/input/InputSystem.h"
 #include "platform/kits/HoldButton.h"
 #include "platform/kits/TouchInput.h"
+#include "platform/sdk/AdSimulators.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
@@ -184,4 +186,65 @@ TEST_F(InputTimelineRun, AnActionItCannotDoIsReportedAndTheRestGoesOn) {
               "input timeline: run.json: entry 2: nothing on or above \"Canvas/Idle\" takes "
               "pointer events\n");
     EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::WalkY), -0.5f);
+}
+
+// A timeline presses where a finger would: whatever is on top at the button's centre (a
+// panel's backdrop, a banner, a full-screen ad) takes the press, and the entry says so.
+TEST_F(InputTimelineRun, PressesLandOnlyWhereAFingerAtTheButtonWouldLand) {
+    InstallAdSimulators(world);
+    auto timeline = InputTimeline::Parse(R"({"actions": [
+        {"t": 0, "click": "Canvas/Under"},
+        {"t": 0, "click": "Canvas/Under", "direct": true},
+        {"t": 0, "click": "Canvas/Banner"},
+        {"t": 0.1, "click": "Canvas/Free"},
+        {"t": 0.1, "click": "AdOverlay/CloseBtn"},
+        {"t": 0.2, "click": "Canvas/Free"}]})",
+                                         "run.json", nullptr);
+    ASSERT_TRUE(timeline);
+    InstallInput(world, input, std::make_shared<InputTimeline>(std::move(*timeline)));
+    SceneObject* canvas = AddCanvas("Canvas");
+    int under = 0, banner = 0, free = 0;
+    AddElement<Button, Image>(canvas, "Under", {100, 100}, {100, 100})
+        ->GetComponent<Button>()
+        ->OnClick()
+        .AddListener([&] { ++under; });
+    AddElement<Image>(canvas, "Panel", {0, 0}, {400, 400});
+    // A standard banner at the top centre, over a button there.
+    const Vector2 screen = UIEvents::ScreenSize();
+    AddElement<Button, Image>(canvas, "Banner", {screen.x / 2 - 50, screen.y - 60}, {100, 50})
+        ->GetComponent<Button>()
+        ->OnClick()
+        .AddListener([&] { ++banner; });
+    BannerState top;
+    top.width = 320;
+    top.height = 50;
+    top.loaded = top.visible = true;
+    const uint64_t bannerId = AdSimulators::AddBanner(top);
+    AddElement<Button, Image>(canvas, "Free", {1000, 300}, {100, 100})
+        ->GetComponent<Button>()
+        ->OnClick()
+        .AddListener([&] { ++free; });
+
+    testing::internal::CaptureStderr();
+    StepFrames(world, 1);
+    // A full-screen ad comes up: presses wait until its close button is tapped.
+    ASSERT_TRUE(AdSimulators::Open({}, AdShowOutcome::Complete, nullptr));
+    AdSimulators::PlayerClosesAds(true);
+    StepFrames(world, 10);
+    EXPECT_EQ(AdSimulators::ShowingAd(), nullptr) << "the close button closed it";
+    StepFrames(world, 10);
+    AdSimulators::PlayerClosesAds(false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "input timeline: run.json: entry 0: \"Canvas/Under\" is covered by "
+              "\"Canvas/Panel\"\n"
+              "input timeline: run.json: entry 2: \"Canvas/Banner\" is covered by "
+              "\"AdOverlay/Banner\"\n"
+              "input timeline: run.json: entry 3: \"Canvas/Free\" is covered by a full-screen "
+              "ad\n");
+    EXPECT_EQ(under, 1) << "only the direct click reaches under the panel";
+    EXPECT_EQ(banner, 0);
+    EXPECT_EQ(free, 1);
+    AdSimulators::RemoveBanner(bannerId);
+    UIEvents::Interceptor(nullptr);
 }
