@@ -341,8 +341,8 @@ void InputTimeline::RunDirect(const InputAction& a, size_t index, World& world) 
             Report(index, fmt::format("\"{}\" is not held", a.path));
         return;
     }
-    const bool handled = a.kind == InputAction::Kind::Click ? UIEvents::ClickDirect(*o)
-                                                            : UIEvents::PressDirect(*o);
+    const bool handled =
+        a.kind == InputAction::Kind::Click ? UIEvents::ClickDirect(*o) : UIEvents::PressDirect(*o);
     if (!handled)
         Report(index, fmt::format("nothing on or above \"{}\" takes pointer events", a.path));
 }

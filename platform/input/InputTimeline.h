@@ -44,9 +44,9 @@ struct InputAction {
     std::string path;       // Click, Hold, Release, Drag: the object path
     InputAxis axis = InputAxis::Throttle;
     KeyCode key = KeyCode::Escape;
-    float value = 0;  // Axis: the value; Key: 0 tap, 1 down (held), -1 up
-    Vector2 point;    // Pointer*: screen pixels, lower-left origin; Drag: the delta
-    int pointer = 0;  // Pointer*: pointer id
+    float value = 0;      // Axis: the value; Key: 0 tap, 1 down (held), -1 up
+    Vector2 point;        // Pointer*: screen pixels, lower-left origin; Drag: the delta
+    int pointer = 0;      // Pointer*: pointer id
     bool direct = false;  // Click, Hold, Release, Drag: on the object, whatever covers it
 };
 

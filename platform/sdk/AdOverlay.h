@@ -18,8 +18,8 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
 #include "platform/sdk/AdSimulators.h"
-#include "platform/ui/UIRect.h"
 #include "platform/ui/PointerInterceptor.h"
+#include "platform/ui/UIRect.h"
 
 namespace platform::gfx {
 class GlRenderer;

@@ -42,13 +42,13 @@ class PointerInterceptor;
 struct PressResult {
     enum class Status {
         Pressed,
-        NotActive,     // the object is not active in hierarchy
-        NoHandler,     // nothing on or above it takes pointer events
-        NoPlace,       // it has no rectangle on the screen
-        OffScreen,     // its centre lies outside the screen
-        Covered,       // something else is on top at its centre
-        NotHeld,       // Release / Drag of an object not held
-        TooManyHeld,   // every pointer for presses by object is taken
+        NotActive,    // the object is not active in hierarchy
+        NoHandler,    // nothing on or above it takes pointer events
+        NoPlace,      // it has no rectangle on the screen
+        OffScreen,    // its centre lies outside the screen
+        Covered,      // something else is on top at its centre
+        NotHeld,      // Release / Drag of an object not held
+        TooManyHeld,  // every pointer for presses by object is taken
     };
     Status status = Status::Pressed;
     std::string coveredBy;  // Covered: "\"path\"" of what is on top, or "a full-screen ad"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "farming/AxeHandler.h"
 #include "farming/WoodPiece.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UIEvents.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/platform/Presses.h"
 
 using coretest::CoreScene;
 using coretest::kFrame;

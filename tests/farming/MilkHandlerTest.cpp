@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "core/SoundCues.h"
 #include "farming/Cow.h"
 #include "farming/MilkHandler.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvents.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/platform/Presses.h"
 
 using coretest::CoreScene;
 using coretest::kFrame;

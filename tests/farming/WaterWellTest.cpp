@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "farming/WaterWellHandler.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvents.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/platform/Presses.h"
 
 using coretest::CoreScene;
 using coretest::kFrame;
@@ -55,9 +55,7 @@ struct WellScene : CoreScene {
         Frames(15);
     }
     void Ticks(int count) { Frames(30 * count); }
-    void Hold(bool on) {
-        ASSERT_TRUE(on ? presses::Press(*button) : presses::Release(*button));
-    }
+    void Hold(bool on) { ASSERT_TRUE(on ? presses::Press(*button) : presses::Release(*button)); }
 
     WaterWellHandler* well = nullptr;
     platform::SceneObject* button = nullptr;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "farming/ButtonPress.h"
 #include "farming/FarmCharacter.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvents.h"
 #include "tests/farming/FarmingTestKit.h"
+#include "tests/platform/Presses.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "tests/platform/Presses.h"
 #include "farming/ButtonPress.h"
 #include "farming/FillText.h"
 #include "farming/NeverSleepInvoker.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/UIRect.h"
 #include "tests/farming/FarmingTestKit.h"
 #include "tests/platform/EngineTestKit.h"
+#include "tests/platform/Presses.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/UIEvents.h"
 #include "plugins/analytics/HalvoAnalytics.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/platform/Presses.h"
 #include "tests/plugins/ads/AdsTestKit.h"
 
 using platform::SceneObject;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
 #include "frontend/ExitDialog.h"
@@ -30,6 +29,7 @@
 #include "plugins/ads/AdHelper.h"
 #include "plugins/analytics/HalvoAnalytics.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/platform/Presses.h"
 #include "tests/plugins/ads/AdsTestKit.h"
 
 using platform::SceneObject;

@@ -1,5 +1,5 @@
-#include "tests/platform/Presses.h"
 #include "tests/frontend/MainMenuTestKit.h"
+#include "tests/platform/Presses.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "core/PrefsConstants.h"
 #include "frontend/TopBarHandler.h"
 #include "platform/core/Paths.h"
@@ -20,6 +19,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/TemplateAsset.h"
 #include "platform/ui/UIEvents.h"
+#include "tests/platform/Presses.h"
 
 using namespace platform;
 

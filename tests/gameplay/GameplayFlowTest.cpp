@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/platform/Presses.h"
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/LoadingHandler.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/UIEvents.h"
 #include "plugins/analytics/HalvoAnalytics.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/platform/Presses.h"
 
 namespace {
 

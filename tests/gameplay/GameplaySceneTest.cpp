@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "platform/core/Paths.h"
 #include "platform/input/InputSystem.h"
@@ -11,6 +10,7 @@
 #include "platform/scene/SceneLibrary.h"
 #include "platform/ui/UIEvents.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/platform/Presses.h"
 
 TEST(GameplaySceneTest, TheGameStartFadeStartsTheSelectedLevel) {
     coretest::ResetProcessState();

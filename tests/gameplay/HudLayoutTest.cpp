@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "core/StaticVariables.h"
 #include "platform/core/Paths.h"
 #include "platform/input/InputSystem.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/platform/Presses.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "platform/core/WallClock.h"
 #include "platform/core/World.h"
 #include "platform/kits/DailyReward.h"
@@ -15,9 +14,10 @@
 #include "platform/kits/DailyRewardItem.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/UIRect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIEvents.h"
+#include "platform/ui/UIRect.h"
+#include "tests/platform/Presses.h"
 
 using namespace platform;
 using namespace platform::kits;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
 #include "tests/platform/EngineTestKit.h"
+#include "tests/platform/Presses.h"
 
 using namespace platform;
 using namespace platform::kits;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/Presses.h"
 #include "platform/ui/UIEvents.h"
+#include "tests/platform/Presses.h"
 
 namespace presses {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -32,6 +31,7 @@
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
 #include "tests/platform/EngineTestKit.h"
+#include "tests/platform/Presses.h"
 #include "tests/platform/UIFixture.h"
 
 using namespace platform;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "tests/platform/Presses.h"
 #include "platform/kits/HoldButton.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
+#include "tests/platform/Presses.h"
 #include "tests/platform/gfx/GfxTestKit.h"
 
 using namespace platform;

@@ -20,10 +20,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PointerInterceptor.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
-#include "platform/ui/PointerInterceptor.h"
 
 using namespace platform;
 using platform::window::SdlInput;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/Presses.h"
 #include "platform/core/Paths.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UIEvents.h"
 #include "plugins/crosspromo/HalvoCrossPromotion.h"
+#include "tests/platform/Presses.h"
 
 using namespace platform;
 using Halvo::CrossPromoPlugin::HalvoCrossPromotion;
