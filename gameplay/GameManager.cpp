@@ -13,8 +13,11 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/kits/FollowCameraRig.h"
+#include "platform/kits/HorseController.h"
 #include "platform/kits/VehicleCamera.h"
+#include "platform/kits/VehicleController.h"
 #include "platform/kits/VehicleSettings.h"
 #include "platform/render/Camera.h"
 #include "plugins/ads/AdHelper.h"
@@ -131,6 +134,11 @@ void GameManager::Start() {
     AdHelper::ShowInterstitial(AdEvent::GameStart);
 }
 
+void GameManager::OnDestroy() {
+    // The axes are process-wide: the next scene's player moves again.
+    if (ending == Ending::Shown) platform::Input::IgnoreAxes(false);
+}
+
 void GameManager::StartGame() {
     VehicleSettings::InputMode(platform::kits::VehicleInputMode::Mobile);
     VehicleSettings::MobileController(StaticVariables::Control());
@@ -183,11 +191,13 @@ void GameManager::SetCullingDate() {
 }
 
 void GameManager::LevelCompleteAnim() {
+    if (ending != Ending::None) return;
     LevelHandler* catalogue = LevelHandler::Instance.Get();
     Anim* anim = catalogue ? catalogue->CurrentLevel.CompleteAnim.Get() : nullptr;
     if (anim && anim->Enabled) {
         // Without a sequencer the sequence could never call LevelComplete: complete at once.
         if (AnimHandler* sequencer = AnimHandler::Instance.Get()) {
+            ending = Ending::Completing;
             sequencer->StartAnim(anim);
             return;
         }
@@ -196,16 +206,37 @@ void GameManager::LevelCompleteAnim() {
 }
 
 void GameManager::LevelFailedAnim() {
+    if (ending != Ending::None) return;
     LevelHandler* catalogue = LevelHandler::Instance.Get();
     Anim* anim = catalogue ? catalogue->CurrentLevel.FailAnim.Get() : nullptr;
     if (anim && anim->Enabled) {
-        if (AnimHandler* sequencer = AnimHandler::Instance.Get()) sequencer->StartAnim(anim);
+        if (AnimHandler* sequencer = AnimHandler::Instance.Get()) {
+            ending = Ending::Failing;
+            sequencer->StartAnim(anim);
+        }
         return;
     }
     LevelFailed();
 }
 
+bool GameManager::TakeResult(Ending sequence) {
+    if (ending != Ending::None && ending != sequence) return false;
+    ending = Ending::Shown;
+    return true;
+}
+
+void GameManager::HoldPlayerStill() {
+    platform::Input::IgnoreAxes(true);
+    platform::SceneObject* player = CurrentPlayer();
+    if (!player) return;
+    // Axes at 0 would still let a vehicle roll out or a horse slow down under the panel.
+    if (auto* vehicle = player->GetComponent<platform::kits::VehicleController>())
+        vehicle->ResetMotion();
+    if (auto* horse = player->GetComponent<platform::kits::HorseController>()) horse->ResetMotion();
+}
+
 void GameManager::LevelComplete() {
+    if (!TakeResult(Ending::Completing)) return;
     PostLevelEvent(GameEvent::LevelComplete);
     StopAdTimer();
     AdHelper::ShowInterstitial(AdEvent::LevelComplete, [] { AdHelper::ShowAdaptiveBanner(); });
@@ -222,10 +253,12 @@ void GameManager::LevelComplete() {
         StaticVariables::UnlockedLevels(unlocked + 1);
 
     ShowPanel(&UIHandler::CompletePanel);
+    HoldPlayerStill();
     ToggleCoinBox(true);
 }
 
 void GameManager::LevelFailed() {
+    if (!TakeResult(Ending::Failing)) return;
     ToggleCoinBox(false);
     PostLevelEvent(GameEvent::LevelFail);
     StopAdTimer();
@@ -233,6 +266,7 @@ void GameManager::LevelFailed() {
     PlayJingle(&SoundHandler::LevelFail);
     StopCountdown();
     ShowPanel(&UIHandler::FailPanel);
+    HoldPlayerStill();
     ToggleCoinBox(true);
 }
 

@@ -50,15 +50,19 @@ class GameManager : public platform::Component {
     void Awake() override;
     // Scene preparation.
     void Start() override;
+    void OnDestroy() override;
 
     // Seats the chosen character everywhere, starts the selected level and the ad timer.
     void StartGame();
     // Applies GameplayCulling to its cameras.
     void SetCullingDate();
-    // The level's end, through its end sequence when it has an enabled one.
+    // The level's end, through its end sequence when it has an enabled one. A level ends
+    // once: after either end has begun, the other end is refused.
     void LevelCompleteAnim();
     void LevelFailedAnim();
-    // The results: completion pays and unlocks; failure stores nothing.
+    // The results: completion pays and unlocks; failure stores nothing. Each is refused once
+    // a result is shown or the other end's sequence has begun. Under the result the axes
+    // are ignored and what the player controls stands still.
     void LevelComplete();
     void LevelFailed();
     // Runs the list in a routine of its own and returns at once: each event waits its Time
@@ -81,6 +85,14 @@ class GameManager : public platform::Component {
     void PlayReachPointSound();
 
 private:
+    // How far the level's end has come.
+    enum class Ending { None, Completing, Failing, Shown };
+    Ending ending = Ending::None;
+    // Whether the result after `sequence` may be shown now; it counts as shown when so.
+    bool TakeResult(Ending sequence);
+    // Under a result panel: no axis moves anything and what the player controls stops.
+    void HoldPlayerStill();
+
     using EventList = std::vector<GameplayEvent>;
     platform::Routine ShowGameplayAdTimed();
     // Runs its own copy of a list, so the list's owner may change or go while it runs.

@@ -15,6 +15,7 @@ struct ControlAxis {
 struct InputState {
     std::shared_ptr<InputSource> source;
     std::array<ControlAxis, kInputAxisCount> controls{};
+    bool axesIgnored = false;
 };
 
 InputState& State() {
@@ -26,6 +27,7 @@ InputState& State() {
 
 float Input::GetAxis(InputAxis axis) {
     const InputState& s = State();
+    if (s.axesIgnored) return 0.0f;
     const float fromSource = s.source ? s.source->Axis(axis) : 0.0f;
     return std::clamp(fromSource + s.controls[static_cast<int>(axis)].sum, -1.0f, 1.0f);
 }
@@ -53,10 +55,19 @@ void Input::Source(std::shared_ptr<InputSource> source) {
     State().source = std::move(source);
 }
 
+void Input::IgnoreAxes(bool ignore) {
+    State().axesIgnored = ignore;
+}
+
+bool Input::AxesIgnored() {
+    return State().axesIgnored;
+}
+
 void Input::Reset() {
     InputState& s = State();
     s.source.reset();
     s.controls.fill({});
+    s.axesIgnored = false;
 }
 
 void Input::AddControlAxis(InputAxis axis, float value) {

@@ -11,7 +11,8 @@ namespace platform {
 
 class Input {
 public:
-    // The source axis plus what pressed on-screen controls add, clamped to -1..1.
+    // The source axis plus what pressed on-screen controls add, clamped to -1..1; 0 while
+    // axes are ignored.
     static float GetAxis(InputAxis axis);
     // Pressed this frame.
     static bool GetKeyDown(KeyCode key);
@@ -28,7 +29,13 @@ public:
     static void AddControlAxis(InputAxis axis, float value);
     static void RemoveControlAxis(InputAxis axis, float value);
 
-    // No source and no control contributions (a new world, the end of a test).
+    // While set every axis reads 0, so nothing driven by the axes moves (a game holding its
+    // player still under a menu). Keys, the pointer and the on-screen controls' bookkeeping
+    // go on as before. Off until set; Reset turns it off.
+    static void IgnoreAxes(bool ignore);
+    static bool AxesIgnored();
+
+    // No source, no control contributions, axes read (a new world, the end of a test).
     static void Reset();
 };
 

@@ -18,13 +18,15 @@ class HorseController : public Component {
     float turnSpeed = 90;
     float acceleration = 8;  // m/s^2 towards the wanted speed
 
-    void OnEnable() override { speed_ = 0; }
+    void OnEnable() override { ResetMotion(); }
     void Update() override;
 
     void SetRunning(bool on) { running = on; }
     bool CanControl() const { return canControl; }
     void CanControl(bool on) { canControl = on; }
     float Speed() const { return speed_; }
+    // Stops the horse where it stands.
+    void ResetMotion() { speed_ = 0; }
 
 private:
     float speed_ = 0;

@@ -4,13 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+
 #include "core/StaticVariables.h"
 #include "gameplay/Anim.h"
 #include "gameplay/AnimHandler.h"
 #include "gameplay/TimeHandler.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/kits/FollowCameraRig.h"
+#include "platform/kits/HorseController.h"
 #include "platform/kits/VehicleCamera.h"
+#include "platform/kits/VehicleController.h"
 #include "platform/kits/VehicleSettings.h"
+#include "platform/kits/WalkingController.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "tests/gameplay/CoreSceneKit.h"
@@ -219,28 +227,185 @@ TEST(GameManagerTest, FailureStoresNothing) {
     EXPECT_FALSE(sound->MainSource->IsPlaying());
 }
 
-TEST(GameManagerTest, EndSequencesPlayBeforeTheResult) {
-    CoreScene scene;
-    scene.AddLevels(1, {0});
-    scene.Object("Sequencer")->AddComponent<AnimHandler>();
-    auto* completeAnim = scene.Object("CompleteAnim")->AddComponent<Anim>();
-    completeAnim->Enabled = true;
-    RunLog log;
-    completeAnim->EnabledTasks = {Logged(log, "cut-scene")};
-    auto* failAnim = scene.Object("FailAnim")->AddComponent<Anim>();
-    failAnim->Enabled = false;  // a disabled sequence is skipped: the result comes at once
-    scene.levels->Levels[0].CompleteAnim = completeAnim;
-    scene.levels->Levels[0].FailAnim = failAnim;
-    scene.Wake();
-    scene.levels->StartLevel(0);
+// A level ends once. The countdown's finish and the task's last event call the two ends as
+// the scene binds them; whichever begins first wins, through its end sequence when it has an
+// enabled one, and the other end, or the same one again, pays, unlocks, posts and plays
+// nothing.
+TEST(GameManagerTest, ALevelEndsInOneResultOnly) {
+    enum Step {
+        TimeRunsOut,    // the countdown reaches zero and runs its finish event
+        FieldFinished,  // the task's last event
+        TimeUpAnyway,   // the countdown's finish event, with the countdown stopped
+        SequenceEnds,   // the end sequence's last step calls its result
+        Complete,       // a result called directly, as an end sequence's last event does
+        Fail,
+        NoResultYet,  // neither panel is up
+    };
+    struct Case {
+        const char* name;
+        bool sequences;  // both ends have an enabled end sequence
+        bool completed;  // else failed
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"time runs out, then the tool finishes the field",
+         false,
+         false,
+         {TimeRunsOut, FieldFinished, Complete}},
+        {"the field finished, then the time-out event runs",
+         false,
+         true,
+         {FieldFinished, TimeUpAnyway, Fail}},
+        {"time runs out while the completion sequence plays",
+         true,
+         true,
+         {FieldFinished, TimeRunsOut, NoResultYet, SequenceEnds}},
+        {"the field finished while the failure sequence plays",
+         true,
+         false,
+         {TimeRunsOut, NoResultYet, FieldFinished, Complete, SequenceEnds}},
+        {"completed twice", false, true, {FieldFinished, Complete, FieldFinished}},
+        {"failed twice", false, false, {TimeRunsOut, Fail, TimeUpAnyway}},
+    };
+    constexpr float kSequenceStep = 5.0f;  // longer than the level's time
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreScene scene;
+        scene.AddLevels(2, {0, 1});
+        LevelInfo& level = scene.levels->Levels[0];
+        level.Time = 3;
+        auto* countdown = scene.Object("Countdown")->AddComponent<TimeHandler>();
+        countdown->OnTimeFinish.DoWork.AddListener([&] { scene.manager->LevelFailedAnim(); });
+        scene.Object("Sequencer")->AddComponent<AnimHandler>();
+        const auto endSequence = [&](const char* name, void (GameManager::*result)()) {
+            auto* anim = scene.Object(name)->AddComponent<Anim>();
+            anim->Enabled = c.sequences;
+            anim->ParentObject = scene.Object(std::string(name) + "Actors");
+            anim->ParentObject->SetActive(false);
+            GameplayEvent last;
+            last.Time = kSequenceStep;
+            last.DoWork.AddListener([&scene, result] { (scene.manager->*result)(); });
+            anim->EnabledTasks = {last};
+            return anim;
+        };
+        Anim* completeAnim = endSequence("CompleteAnim", &GameManager::LevelComplete);
+        Anim* failAnim = endSequence("FailAnim", &GameManager::LevelFailed);
+        level.CompleteAnim = completeAnim;
+        level.FailAnim = failAnim;
+        SoundHandler* sound = scene.AddSoundPlayer();
+        scene.Wake();
+        scene.AddReadyAnalytics();
+        StaticVariables::UnlockedLevels(1);
+        StaticVariables::CurrentLevel(0);
+        StaticVariables::TotalCoins(40);
+        scene.levels->StartLevel(0);
+        countdown->StartTime();
 
-    scene.manager->LevelCompleteAnim();
-    scene.Frames(2);
-    EXPECT_EQ(log.labels, std::vector<std::string>{"cut-scene"});
-    EXPECT_FALSE(scene.hud->CompletePanel->ActiveSelf());  // the sequence calls it at its end
+        for (Step step : c.steps) {
+            switch (step) {
+                case TimeRunsOut:
+                    scene.FramesUntil([&] { return countdown->currentTime == 0; },
+                                      static_cast<int>(4 / kFrame));
+                    ASSERT_EQ(countdown->currentTime, 0);
+                    scene.Frames(2);  // the finish event waits a frame
+                    break;
+                case FieldFinished:
+                    scene.manager->LevelCompleteAnim();
+                    break;
+                case TimeUpAnyway:
+                    scene.manager->InvokeEvents({countdown->OnTimeFinish});
+                    scene.Frames(2);
+                    break;
+                case SequenceEnds:
+                    scene.Frames(static_cast<int>((kSequenceStep + 0.5f) / kFrame));
+                    break;
+                case Complete:
+                    scene.manager->LevelComplete();
+                    break;
+                case Fail:
+                    scene.manager->LevelFailed();
+                    break;
+                case NoResultYet:
+                    EXPECT_FALSE(scene.hud->CompletePanel->ActiveSelf());
+                    EXPECT_FALSE(scene.hud->FailPanel->ActiveSelf());
+                    break;
+            }
+        }
+        scene.Frames(static_cast<int>((kSequenceStep + 0.5f) / kFrame));  // a sequence left over
 
-    scene.manager->LevelFailedAnim();
-    EXPECT_TRUE(scene.hud->FailPanel->ActiveSelf());
+        EXPECT_EQ(scene.hud->CompletePanel->ActiveSelf(), c.completed);
+        EXPECT_EQ(scene.hud->FailPanel->ActiveSelf(), !c.completed);
+        EXPECT_EQ(StaticVariables::TotalCoins(), c.completed ? 40 + level.Reward : 40);
+        EXPECT_EQ(StaticVariables::UnlockedLevels(), c.completed ? 2 : 1);
+        EXPECT_EQ(scene.AnalyticsLog(),
+                  (std::vector<std::string>{"LevelPlay_1",
+                                            c.completed ? "LevelComplete_1" : "LevelFail_1"}));
+        EXPECT_EQ(coretest::Plays(*sound->ClipSource, "level_complete"), c.completed ? 1 : 0);
+        EXPECT_EQ(coretest::Plays(*sound->ClipSource, "level_fail"), c.completed ? 0 : 1);
+        EXPECT_FALSE(countdown->isTimerOn);
+        // Only the winner's sequence played.
+        EXPECT_EQ(completeAnim->ParentObject->ActiveSelf(), c.sequences && c.completed);
+        EXPECT_EQ(failAnim->ParentObject->ActiveSelf(), c.sequences && !c.completed);
+    }
+}
+
+// Under a result panel the held axes move nothing: not the farmer, the tractor or the horse,
+// whichever the player controls, and a tractor at speed does not roll on. The next scene
+// reads the axes again.
+TEST(GameManagerTest, NothingMovesUnderAResultPanel) {
+    using platform::InputAxis;
+    struct Case {
+        const char* name;
+        ControllerType controlled;
+        bool completed;
+    };
+    const Case cases[] = {{"walking, failed", ControllerType::ThirdPerson, false},
+                          {"driving, completed", ControllerType::Car, true},
+                          {"driving, failed", ControllerType::Car, false},
+                          {"riding, completed", ControllerType::Horse, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CoreScene scene;
+            auto input = std::make_shared<platform::ScriptedInput>();
+            platform::InstallInput(scene.world, input);
+            auto* farmer =
+                scene.manager->MainPlayer->AddComponent<platform::kits::WalkingController>();
+            auto* tractor =
+                scene.Object("Tractor")->AddComponent<platform::kits::VehicleController>();
+            auto* horse = scene.Object("Horse")->AddComponent<platform::kits::HorseController>();
+            scene.manager->Vehicle = &tractor->GameObject();
+            scene.manager->HorsePlayer = &horse->GameObject();
+            farmer->canControl = c.controlled == ControllerType::ThirdPerson;
+            tractor->canControl = c.controlled == ControllerType::Car;
+            horse->canControl = c.controlled == ControllerType::Horse;
+            scene.manager->CurrentController = c.controlled;
+            scene.Wake();
+
+            for (InputAxis axis :
+                 {InputAxis::Throttle, InputAxis::Steer, InputAxis::WalkX, InputAxis::WalkY})
+                input->SetAxis(axis, 1.0f);
+            platform::Transform& player = scene.manager->CurrentPlayer()->GetTransform();
+            const platform::Vector3 start = player.Position();
+            scene.Frames(120);
+            EXPECT_GT(platform::Vector3::Distance(player.Position(), start), 1.0f);
+
+            if (c.completed)
+                scene.manager->LevelComplete();
+            else
+                scene.manager->LevelFailed();
+            const std::array<platform::Transform*, 3> movers = {
+                &farmer->GetTransform(), &tractor->GetTransform(), &horse->GetTransform()};
+            std::array<platform::Vector3, 3> placed;
+            for (size_t i = 0; i < movers.size(); ++i) placed[i] = movers[i]->Position();
+            scene.Frames(120);
+            for (size_t i = 0; i < movers.size(); ++i)
+                EXPECT_EQ(platform::Vector3::Distance(movers[i]->Position(), placed[i]), 0.0f)
+                    << movers[i]->GameObject().Name();
+        }
+        EXPECT_FALSE(platform::Input::AxesIgnored());
+        platform::Input::Reset();
+    }
 }
 
 TEST(GameManagerTest, AnEnabledFailSequenceWithoutSequencerShowsNoResult) {
