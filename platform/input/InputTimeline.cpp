@@ -1,5 +1,6 @@
 #include "platform/input/InputTimeline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -49,11 +50,38 @@ constexpr ActionKey kActionKeys[] = {
 constexpr const char* kExtraKeys[] = {"t",     "realTime", "value", "delta",
                                       "state", "pointer",  "direct"};
 
+constexpr size_t kMaxQuoted = 200;
+
+// At most kMaxQuoted bytes of a value from the file (cut on a character boundary), with
+// control characters escaped, so that every error and report stays one short line.
+std::string Printable(std::string_view s) {
+    size_t keep = std::min(s.size(), kMaxQuoted);
+    while (keep < s.size() && keep > 0 && (static_cast<unsigned char>(s[keep]) & 0xC0) == 0x80)
+        --keep;
+    std::string out;
+    out.reserve(keep + 8);
+    for (const char c : s.substr(0, keep)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out.append("\\n");
+        else if (c == '\t')
+            out.append("\\t");
+        else if (c == '\r')
+            out.append("\\r");
+        else if (u < 0x20 || u == 0x7F)
+            out.append(fmt::format("\\x{:02x}", u));
+        else
+            out.push_back(c);
+    }
+    if (keep < s.size()) out.append("...");
+    return out;
+}
+
 // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).
 std::string Quote(std::string_view s) {
     std::string quoted(1, '"');
-    quoted.append(s.substr(0, 60));
-    quoted.append(s.size() > 60 ? "...\"" : "\"");
+    quoted.append(Printable(s));
+    quoted.push_back('"');
     return quoted;
 }
 
@@ -215,7 +243,7 @@ SceneObject* FindAny(World& world, std::string_view path) {
 std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::string_view source,
                                                   std::string* error) {
     auto fail = [&](const std::string& what) -> std::optional<InputTimeline> {
-        if (error) *error = fmt::format("{}: {}", source, what);
+        if (error) *error = fmt::format("{}: {}", Printable(source), what);
         return std::nullopt;
     };
     json doc;
@@ -226,7 +254,8 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
         std::string what = e.what();
         if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
         if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
-        return fail("json: " + what);
+        // The message echoes what was last read, which may be long or hold line breaks.
+        return fail("json: " + Printable(what));
     } catch (const json::exception&) {
         return fail("json: a number is out of range");
     }
@@ -242,17 +271,17 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
     if (list->size() > kMaxActions) return fail(fmt::format("more than {} entries", kMaxActions));
 
     InputTimeline timeline;
-    timeline.source_ = std::string(source);
+    timeline.source_ = Printable(source);
     for (size_t i = 0; i < list->size(); ++i) {
         try {
             timeline.actions_.push_back(ReadAction((*list)[i]));
         } catch (const EntryError& e) {
             return fail(fmt::format("entry {}: {}", i, e.what));
         } catch (const json::exception& e) {
-            return fail(fmt::format("entry {}: {}", i, e.what()));
+            return fail(fmt::format("entry {}: {}", i, Printable(e.what())));
         }
     }
-    timeline.done_.assign(timeline.actions_.size(), false);
+    timeline.Index();
     return timeline;
 }
 
@@ -276,21 +305,38 @@ std::optional<InputTimeline> InputTimeline::LoadFile(const std::filesystem::path
     return Parse(text, name, error);
 }
 
+void InputTimeline::Index() {
+    for (Queue& q : queues_) q.order.clear();
+    for (size_t i = 0; i < actions_.size(); ++i)
+        queues_[actions_[i].realTime ? 1 : 0].order.push_back(i);
+    for (Queue& q : queues_)
+        std::stable_sort(q.order.begin(), q.order.end(), [&](size_t a, size_t b) {
+            return actions_[a].time < actions_[b].time;
+        });
+    due_.reserve(actions_.size());
+    Rewind();
+}
+
 void InputTimeline::Rewind() {
-    done_.assign(actions_.size(), false);
+    for (Queue& q : queues_) q.next = 0;
     applied_ = 0;
 }
 
 void InputTimeline::Apply(World& world, InputSource& input) {
     if (Finished()) return;
-    const double gameTime = world.Clock().time, realTime = world.Clock().realTime;
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        if (done_[i]) continue;
-        const InputAction& a = actions_[i];
-        if ((a.realTime ? realTime : gameTime) + 1e-9 < a.time) continue;
-        done_[i] = true;
+    // Each clock's entries wait sorted by time: only those now due are touched.
+    const double now[2] = {world.Clock().time, world.Clock().realTime};
+    due_.clear();
+    for (int clock = 0; clock < 2; ++clock) {
+        Queue& q = queues_[clock];
+        while (q.next < q.order.size() && now[clock] + 1e-9 >= actions_[q.order[q.next]].time)
+            due_.push_back(q.order[q.next++]);
+    }
+    // Entries due in the same frame run in file order.
+    std::sort(due_.begin(), due_.end());
+    for (const size_t i : due_) {
         ++applied_;
-        Run(a, i, world, input);
+        Run(actions_[i], i, world, input);
     }
 }
 
@@ -303,7 +349,7 @@ SceneObject* InputTimeline::Resolve(const InputAction& a, size_t index, World& w
     // An active object of that path first, as a person would see it.
     SceneObject* o = world.Find(a.path);
     if (!o) o = FindAny(world, a.path);
-    if (!o) Report(index, fmt::format("no object at \"{}\"", a.path));
+    if (!o) Report(index, fmt::format("no object at {}", Quote(a.path)));
     return o;
 }
 
@@ -325,26 +371,26 @@ void InputTimeline::RunThroughScreen(const InputAction& a, size_t index, World& 
             result = UIEvents::Drag(*o, a.point);
             break;
     }
-    if (!result) Report(index, result.Describe(a.path));
+    if (!result) Report(index, result.Describe(Printable(a.path)));
 }
 
 void InputTimeline::RunDirect(const InputAction& a, size_t index, World& world) const {
     SceneObject* o = Resolve(a, index, world);
     if (!o) return;
     if (a.kind == InputAction::Kind::Release) {
-        if (!UIEvents::ReleaseDirect(*o)) Report(index, fmt::format("\"{}\" is not held", a.path));
+        if (!UIEvents::ReleaseDirect(*o)) Report(index, fmt::format("{} is not held", Quote(a.path)));
         return;
     }
-    if (!o->ActiveInHierarchy()) return Report(index, fmt::format("\"{}\" is not active", a.path));
+    if (!o->ActiveInHierarchy()) return Report(index, fmt::format("{} is not active", Quote(a.path)));
     if (a.kind == InputAction::Kind::Drag) {
         if (!UIEvents::DragDirect(*o, a.point))
-            Report(index, fmt::format("\"{}\" is not held", a.path));
+            Report(index, fmt::format("{} is not held", Quote(a.path)));
         return;
     }
     const bool handled =
         a.kind == InputAction::Kind::Click ? UIEvents::ClickDirect(*o) : UIEvents::PressDirect(*o);
     if (!handled)
-        Report(index, fmt::format("nothing on or above \"{}\" takes pointer events", a.path));
+        Report(index, fmt::format("nothing on or above {} takes pointer events", Quote(a.path)));
 }
 
 // The ads drawn over the game are no scene objects: their parts are pressed by path at
@@ -358,17 +404,17 @@ void InputTimeline::RunOnOverlay(const InputAction& a, size_t index) const {
     switch (a.kind) {
         case InputAction::Kind::Click:
         case InputAction::Kind::Hold:
-            if (!area) return Report(index, fmt::format("\"{}\" is not shown", a.path));
+            if (!area) return Report(index, fmt::format("{} is not shown", Quote(a.path)));
             UIEvents::PointerDown(area->Center(), kOverlayPointer);
             if (a.kind == InputAction::Kind::Click)
                 UIEvents::PointerUp(area->Center(), kOverlayPointer);
             return;
         case InputAction::Kind::Release:
-            if (!down) return Report(index, fmt::format("\"{}\" is not held", a.path));
+            if (!down) return Report(index, fmt::format("{} is not held", Quote(a.path)));
             UIEvents::PointerUp(area ? area->Center() : Vector2{-1, -1}, kOverlayPointer);
             return;
         default:
-            Report(index, fmt::format("\"{}\" cannot be dragged", a.path));
+            Report(index, fmt::format("{} cannot be dragged", Quote(a.path)));
             return;
     }
 }

@@ -75,8 +75,17 @@ private:
     SceneObject* Resolve(const InputAction& action, size_t index, World& world) const;
     void Report(size_t index, std::string_view what) const;
 
+    // Sorts the entries of each clock by time.
+    void Index();
+
+    // The entries of one clock (game, real) by time, and the first not yet run.
+    struct Queue {
+        std::vector<size_t> order;
+        size_t next = 0;
+    };
     std::vector<InputAction> actions_;
-    std::vector<bool> done_;
+    Queue queues_[2];
+    std::vector<size_t> due_;  // this frame's due entries; reserved, so a frame allocates nothing
     size_t applied_ = 0;
     std::string source_;
 };

@@ -154,6 +154,14 @@ int FreeObjectPointer() {
 
 using Status = PressResult::Status;
 
+// Quotes piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
+}
+
 PressResult Fail(Status status, std::string coveredBy = {}) {
     return {status, std::move(coveredBy)};
 }
@@ -174,8 +182,9 @@ PressResult Reachable(SceneObject& object, Vector2& point) {
 
 }  // namespace
 
+
 std::string PressResult::Describe(std::string_view path) const {
-    const std::string quoted = "\"" + std::string(path) + "\"";
+    const std::string quoted = Quoted(path);
     switch (status) {
         case Status::Pressed:
             return {};
@@ -239,14 +248,14 @@ std::string UIEvents::CoverAt(Vector2 screenPoint, const SceneObject* expected) 
     if (const PointerInterceptor* interceptor = State().interceptor) {
         if (interceptor->BlocksGameInput()) return "a full-screen ad";
         if (const std::string_view part = interceptor->PartAt(screenPoint, screen); !part.empty())
-            return "\"" + std::string(part) + "\"";
+            return Quoted(part);
     }
     World* world = World::Current();
     SceneObject* hit = world ? HitTest(*world, screenPoint, screen) : nullptr;
     if (!hit) return "nothing";
     const SceneObject* want = HandlerTarget(const_cast<SceneObject*>(expected));
     if (want && HandlerTarget(hit) == want) return {};
-    return "\"" + hit->Path() + "\"";
+    return Quoted(hit->Path());
 }
 
 void UIEvents::PointerDown(Vector2 screenPoint, int pointerId) {

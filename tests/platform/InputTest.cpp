@@ -102,9 +102,6 @@ TEST(InputTimelineParse, ErrorsAreOneLineNamingTheEntry) {
         {R"({"actions": [{"t": 0, "click": ""}]})",
          "t.json: entry 0: \"click\" must be an object path (non-empty text)"},
         {R"({"actions": [{"t": 0, "key": "F13"}]})", "t.json: entry 0: unknown key name \"F13\""},
-        {R"({"actions": [{"t": 0, "key": "K123456789012345678901234567890123456789012345678901234567890X"}]})",
-         "t.json: entry 0: unknown key name "
-         "\"K12345678901234567890123456789012345678901234567890123456789...\""},
         {R"({"actions": [{"t": 0, "pointerDown": [1]}]})",
          "t.json: entry 0: \"pointerDown\" must be [x, y]"},
         {R"({"actions": [{"t": 0, "drag": "Pad"}]})",
@@ -118,7 +115,14 @@ TEST(InputTimelineParse, ErrorsAreOneLineNamingTheEntry) {
         EXPECT_EQ(error, c.error);
     }
 
+    // A value from the file is quoted to 200 characters at most, line breaks escaped.
     std::string error;
+    EXPECT_FALSE(InputTimeline::Parse(R"({"actions": [{"t": 0, "key": ")" +
+                                          std::string("A\\nB") + std::string(1 << 20, 'x') +
+                                          "\"}]}",
+                                      "t.json", &error));
+    EXPECT_EQ(error, "t.json: entry 0: unknown key name \"A\\nB" + std::string(197, 'x') + "...\"");
+
     EXPECT_FALSE(InputTimeline::Parse("{\"actions\": [", "t.json", &error));
     EXPECT_EQ(error.rfind("t.json: json: line 1, column 14: syntax error", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
