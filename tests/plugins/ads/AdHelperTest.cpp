@@ -1,6 +1,7 @@
-// The game's ad facade: safe without a manager, the rewarded fallbacks, interstitial callbacks
-// when nothing is ready, the two banners kept apart with their backdrops whatever the order of
-// requests and loads, the once-per-run app-open ad and the gameplay placement.
+// The game's ad facade: safe without a manager, the rewarded fallbacks, a rewarded ad ending
+// alike on either network, interstitial callbacks when nothing is ready, the two banners kept
+// apart with their backdrops whatever the order of requests and loads, the once-per-run
+// app-open ad and the gameplay placement.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,72 @@ INSTANTIATE_TEST_SUITE_P(Fallbacks, RewardedFallbackTest,
                                            RewardedCase{0, 0, 1, true, AdKind::Interstitial},
                                            RewardedCase{0, 0, 0, false, AdKind::Interstitial}),
                          FallbacksName);
+
+namespace {
+
+struct RewardedEndCase {
+    const char* name;
+    const char* network;  // the network whose ad serves: "admob" or "unity"
+    const char* kind;     // "rewarded" or "rewardedInterstitial"
+    const char* outcome;  // how the show ends: "complete", "skip" (closed early) or "fail"
+    const char* message;
+    int coins;
+};
+
+void PrintTo(const RewardedEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RewardedEndTest : public AdHelperTest,
+                        public ::testing::WithParamInterface<RewardedEndCase> {};
+
+constexpr const char* kPaid = "CONGRATULATIONS! YOU HAVE RECEIVED 100 COINS.";
+constexpr const char* kTryAgain = "Ad could not be completed. Try Again!";
+
+}  // namespace
+
+// The top bar's free-coins offer: whichever network serves, only a watched ad pays, and an
+// ad closed early asks to try again just as one that failed to show.
+TEST_P(RewardedEndTest, EitherNetworkEndsTheOfferAlike) {
+    const RewardedEndCase& c = GetParam();
+    AddTopBar();
+    json settings = Fills(0, 0, 0);
+    settings[c.network][c.kind]["fillRate"] = 1;
+    for (const char* outcome : {"complete", "skip", "fail"})
+        settings[c.network][c.kind][outcome] = std::string(outcome) == c.outcome ? 1 : 0;
+    StartLoaded(ReadData("config.json"), settings);
+    StaticVariables::TotalCoins(250);
+
+    topBar_->ShowWatchAdPanel();
+    topBar_->WatchAdYes();
+    world_.Step(kFrame);
+    if (std::string(c.outcome) != "fail") {
+        ASSERT_NE(AdSimulators::ShowingAd(), nullptr);
+        EXPECT_EQ(AdSimulators::ShowingAd()->network, std::string(c.network) == "admob"
+                                                          ? platform::AdNetworkId::Admob
+                                                          : platform::AdNetworkId::Unity);
+    }
+    StepSeconds(1.2);  // the ad is up for 1 s
+    EXPECT_EQ(AdSimulators::ShowingAd(), nullptr);
+    EXPECT_TRUE(topBar_->MessagePanel->ActiveSelf());
+    EXPECT_EQ(topBar_->MessageText->GetText(), c.message);
+    StepSeconds(1.5);
+    EXPECT_FALSE(topBar_->MessagePanel->ActiveSelf());
+    EXPECT_EQ(StaticVariables::TotalCoins(), c.coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RewardedEndTest,
+    ::testing::Values(
+        RewardedEndCase{"AdmobWatched", "admob", "rewarded", "complete", kPaid, 350},
+        RewardedEndCase{"AdmobClosedEarly", "admob", "rewarded", "skip", kTryAgain, 250},
+        RewardedEndCase{"AdmobFailed", "admob", "rewarded", "fail", kTryAgain, 250},
+        RewardedEndCase{"UnityWatched", "unity", "rewarded", "complete", kPaid, 350},
+        RewardedEndCase{"UnityClosedEarly", "unity", "rewarded", "skip", kTryAgain, 250},
+        RewardedEndCase{"UnityFailed", "unity", "rewarded", "fail", kTryAgain, 250},
+        RewardedEndCase{"RewardedInterstitialClosedEarly", "admob", "rewardedInterstitial", "skip",
+                        kTryAgain, 250}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdHelperTest, BannersAreKeptApartWithTheirBackdrops) {
     AddTopBar();
