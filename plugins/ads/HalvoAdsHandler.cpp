@@ -236,19 +236,31 @@ void HalvoAdsHandler::ShowBanner() {
 }
 
 platform::Routine HalvoAdsHandler::ShowBannerTimed() {
-    while (!isDownloaded) co_await waitTime;
+    // A HideBanner while this waits ends it: a banner hidden before its network was ready
+    // must not come up later beside the adaptive one.
+    const unsigned hides = bannerHides;
+    while (!isDownloaded) {
+        co_await waitTime;
+        if (bannerHides != hides) co_return;
+    }
     if (!AdConfig->Banner.Enabled) co_return;
     const std::vector<AdNetwork> networks = AdConfig->Banner.Networks;
     for (AdNetwork network : networks) {
         if (network == AdNetwork::Admob) {
             // The first network reached is the one used, however long it takes to start.
-            while (!(admobAds && admobAds->Initialized())) co_await waitTime;
+            while (!(admobAds && admobAds->Initialized())) {
+                co_await waitTime;
+                if (bannerHides != hides) co_return;
+            }
             if (GoogleAdmob::AdmobBanner* banner = admobAds->Banner())
                 banner->Load(AdConfig->Banner.AdmobBanner);
             co_return;
         }
         if (network == AdNetwork::Unity) {
-            while (!(unityAds && unityAds->Initialized())) co_await waitTime;
+            while (!(unityAds && unityAds->Initialized())) {
+                co_await waitTime;
+                if (bannerHides != hides) co_return;
+            }
             if (Unity::UnityBanner* banner = unityAds->Banner()) banner->Show();
             co_return;
         }
@@ -256,6 +268,7 @@ platform::Routine HalvoAdsHandler::ShowBannerTimed() {
 }
 
 void HalvoAdsHandler::HideBanner() {
+    ++bannerHides;
     if (GoogleAdmob::Admob* admob = admobAds.Get(); admob && admob->Banner())
         admob->Banner()->HideAdmobBanner();
     if (Unity::UnityAds* unity = unityAds.Get(); unity && unity->Banner())

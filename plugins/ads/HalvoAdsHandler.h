@@ -82,6 +82,8 @@ private:
     platform::Routine ShowBannerTimed();
 
     bool isDownloaded = false;
+    // Counts HideBanner calls: a banner routine still waiting when one comes gives up.
+    unsigned bannerHides = 0;
     std::string adsData = "adsData";
     std::function<void()> onRewardSuccess;
     std::function<void()> onRewardFailure;

@@ -80,7 +80,7 @@ TEST_F(TopBarRewardTest, TheFreeCoinsOfferPaysOnlyForAWatchedAd) {
     const Case cases[] = {
         {"complete", 350, "CONGRATULATIONS! YOU HAVE RECEIVED 100 COINS."},
         {"fail", 250, "Ad could not be completed. Try Again!"},
-        {"skip", 250, nullptr},  // closed early: the network reports neither reward nor failure
+        {"skip", 250, "Ad could not be completed. Try Again!"},  // closed early
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome);

@@ -8,7 +8,7 @@ TB_REGISTER_CLASS(AdaptiveBanner)
 void AdaptiveBanner::Load(const Models::AdaptiveBannerData& data) {
     Models::AdaptiveBannerData copy = data;
     bannerData = std::move(copy);
-    LoadView(bannerData.Ids, bannerData.Position);
+    ShowView(bannerData.Ids, bannerData.Position);
 }
 
 platform::admob::AdSize AdaptiveBanner::ChooseSize() const {

@@ -14,7 +14,7 @@ class AdaptiveBanner : public AdmobBannerBase {
 
 private:
     platform::admob::AdSize ChooseSize() const override;
-    void Reload() override { Load(bannerData); }
+    void Reload() override { LoadView(bannerData.Ids, bannerData.Position); }
 
     Models::AdaptiveBannerData bannerData;
 };

@@ -13,7 +13,7 @@ TB_REGISTER_CLASS(AdmobBanner)
 void AdmobBanner::Load(const Models::AdmobBannerData& data) {
     Models::AdmobBannerData copy = data;  // data may be our own settings
     bannerData = std::move(copy);
-    LoadView(bannerData.Ids, bannerData.Position);
+    ShowView(bannerData.Ids, bannerData.Position);
 }
 
 AdSize AdmobBanner::ChooseSize() const {

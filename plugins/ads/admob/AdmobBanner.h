@@ -14,7 +14,7 @@ class AdmobBanner : public AdmobBannerBase {
 
 private:
     platform::admob::AdSize ChooseSize() const override;
-    void Reload() override { Load(bannerData); }
+    void Reload() override { LoadView(bannerData.Ids, bannerData.Position); }
 
     Models::AdmobBannerData bannerData;
 };

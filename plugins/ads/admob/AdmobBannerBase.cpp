@@ -8,6 +8,11 @@ using namespace platform::admob;
 
 void AdmobBannerBase::Reflect(platform::ClassBuilder<AdmobBannerBase>&) {}
 
+void AdmobBannerBase::ShowView(const std::vector<std::string>& ids, int position) {
+    wanted = true;
+    LoadView(ids, position);
+}
+
 void AdmobBannerBase::LoadView(const std::vector<std::string>& ids, int position) {
     ++currentIndex;
     if (currentIndex >= static_cast<int>(ids.size())) currentIndex = 0;
@@ -24,7 +29,11 @@ void AdmobBannerBase::LoadView(const std::vector<std::string>& ids, int position
     // Only the current view's answers count; a released one's are stale.
     bannerView->OnBannerAdLoaded = [self, view] {
         AdmobBannerBase* unit = self.Get();
-        if (unit && unit->bannerView.get() == view) unit->isShowing = true;
+        if (!unit || unit->bannerView.get() != view) return;
+        if (unit->wanted)
+            unit->isShowing = true;
+        else
+            unit->bannerView->Hide();
     };
     bannerView->OnBannerAdLoadFailed = [self, view](LoadAdError) {
         AdmobBannerBase* unit = self.Get();
@@ -34,6 +43,7 @@ void AdmobBannerBase::LoadView(const std::vector<std::string>& ids, int position
 }
 
 void AdmobBannerBase::HideAdmobBanner() {
+    wanted = false;
     if (bannerView) bannerView->Hide();
     isShowing = false;
 }

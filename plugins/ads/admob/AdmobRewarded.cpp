@@ -47,13 +47,8 @@ void AdmobRewarded::ShowAdmobRewarded(std::function<void()> success,
         Load(ids);
         return;
     }
-    platform::Handle<AdmobRewarded> self = this;
-    // The reward reaches the latest caller even after the shown ad was released by the
-    // reload below.
-    admobRewarded->Show([self](Reward) {
-        if (AdmobRewarded* unit = self.Get())
-            if (auto reward = unit->onRewardSuccess) reward();
-    });
+    ShowForReward(*admobRewarded, this, &AdmobRewarded::onRewardSuccess,
+                  &AdmobRewarded::onRewardFailure);
     Load(ids);
 }
 

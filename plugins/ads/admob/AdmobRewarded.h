@@ -1,6 +1,7 @@
 #pragma once
-// The Admob network's rewarded unit. The reward runs the caller's success callback, a failed
-// show its failure callback. The next ad is requested right after each show request.
+// The Admob network's rewarded unit. The reward runs the caller's success callback; a failed
+// show, or a close without the reward (closed early), its failure callback. The next ad is
+// requested right after each show request.
 
 #include <functional>
 #include <memory>

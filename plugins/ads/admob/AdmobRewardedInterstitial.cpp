@@ -45,11 +45,8 @@ void AdmobRewardedInterstitial::ShowRewardedInterstitialAd(std::function<void()>
         Load(ids);
         return;
     }
-    platform::Handle<AdmobRewardedInterstitial> self = this;
-    rewardedInterstitialAd->Show([self](Reward) {
-        if (AdmobRewardedInterstitial* unit = self.Get())
-            if (auto reward = unit->onSuccess) reward();
-    });
+    ShowForReward(*rewardedInterstitialAd, this, &AdmobRewardedInterstitial::onSuccess,
+                  &AdmobRewardedInterstitial::onFailure);
     Load(ids);
 }
 

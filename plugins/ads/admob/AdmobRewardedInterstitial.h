@@ -1,6 +1,7 @@
 #pragma once
-// The Admob network's rewarded-interstitial unit: like the rewarded unit, asked without a
-// readiness test; with no ad it reports failure itself and loads again.
+// The Admob network's rewarded-interstitial unit: like the rewarded unit (closed early counts
+// as failed), asked without a readiness test; with no ad it reports failure itself and loads
+// again.
 
 #include <functional>
 #include <memory>

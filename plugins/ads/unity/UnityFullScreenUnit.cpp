@@ -34,8 +34,10 @@ void UnityFullScreenUnit::Load(const Models::AdvertisementData& data) {
 void UnityFullScreenUnit::ShowPlacement() {
     platform::Handle<UnityFullScreenUnit> self = this;
     ShowListener listener;
-    listener.OnUnityAdsShowComplete = [self](const std::string&, UnityAdsShowCompletionState) {
-        if (UnityFullScreenUnit* unit = self.Get()) unit->OnShowComplete();
+    listener.OnUnityAdsShowComplete = [self](const std::string&,
+                                             UnityAdsShowCompletionState state) {
+        if (UnityFullScreenUnit* unit = self.Get())
+            unit->OnShowComplete(state == UnityAdsShowCompletionState::Completed);
     };
     listener.OnUnityAdsShowFailure = [self](const std::string&, UnityAdsShowError,
                                             const std::string&) {

@@ -20,7 +20,8 @@ class UnityFullScreenUnit : public platform::Component {
 protected:
     // Asks the SDK to show the placement with this unit as show listener.
     void ShowPlacement();
-    virtual void OnShowComplete() = 0;
+    // The ad has closed; watched tells whether it ran to its end.
+    virtual void OnShowComplete(bool watched) = 0;
     virtual void OnShowFailure() = 0;
 
     Models::AdvertisementData advertisementData;

@@ -13,7 +13,7 @@ void UnityInterstitial::Show(std::function<void()> success) {
         Load(advertisementData);
 }
 
-void UnityInterstitial::OnShowComplete() {
+void UnityInterstitial::OnShowComplete(bool) {
     platform::Handle<UnityInterstitial> self = this;
     if (auto success = onSuccess) success();
     if (self) Load(advertisementData);

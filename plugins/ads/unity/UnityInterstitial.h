@@ -15,7 +15,7 @@ class UnityInterstitial : public UnityFullScreenUnit {
     void Show(std::function<void()> onSuccess = {});
 
 private:
-    void OnShowComplete() override;
+    void OnShowComplete(bool watched) override;
     void OnShowFailure() override;
 
     std::function<void()> onSuccess;

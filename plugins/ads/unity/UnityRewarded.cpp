@@ -14,7 +14,9 @@ void UnityRewarded::Show(std::function<void()> success, std::function<void()> fa
         Load(advertisementData);
 }
 
-void UnityRewarded::OnShowComplete() {
+void UnityRewarded::OnShowComplete(bool watched) {
+    // Skipped pays nothing: the caller hears of it as of a failed show, as on the other network.
+    if (!watched) return OnShowFailure();
     platform::Handle<UnityRewarded> self = this;
     if (auto success = onSuccess) success();
     if (self) Load(advertisementData);

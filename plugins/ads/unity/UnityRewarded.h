@@ -1,6 +1,6 @@
 #pragma once
-// The Unity network's rewarded ad: completion, skipped included, runs the caller's success
-// callback; a failed show its failure callback. Either way it loads again.
+// The Unity network's rewarded ad: watched to its end it runs the caller's success callback;
+// skipped, or failed to show, its failure callback. Either way it loads again.
 
 #include <functional>
 
@@ -15,7 +15,7 @@ class UnityRewarded : public UnityFullScreenUnit {
     void Show(std::function<void()> onSuccess, std::function<void()> onFailure);
 
 private:
-    void OnShowComplete() override;
+    void OnShowComplete(bool watched) override;
     void OnShowFailure() override;
 
     std::function<void()> onSuccess;

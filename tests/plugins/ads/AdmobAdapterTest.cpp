@@ -170,17 +170,26 @@ TEST_F(AdmobTest, AFailingBannerReloadsAtOnceWithTheNextId) {
     EXPECT_EQ(platform::AdSimulators::Banners().size(), 1u);  // released views are gone
 }
 
-TEST_F(AdmobTest, HidingDuringALoadStillShowsWhenTheLoadCompletes) {
-    Install();
+// The SDK puts a view on screen when its load finishes, hidden meanwhile or not.
+TEST_F(AdmobTest, ABannerHiddenWhileItLoadsStaysHidden) {
+    json settings = QuickSettings();
+    settings["admob"]["banner"]["loadSeconds"] = 0.5;
+    Install(settings);
     auto* banner = object_->AddComponent<AdmobBanner>();
     Halvo::AdPlugin::Models::AdmobBannerData data;
     data.Ids = {"b-1"};
     banner->Load(data);
+    Step(10);
     banner->HideAdmobBanner();
-    Step();
-    EXPECT_TRUE(banner->IsBannerShowing());
-    // What the adapter reports is what the player sees.
+    Step(30);
     ASSERT_NE(banner->View()->State(), nullptr);
+    EXPECT_TRUE(banner->View()->State()->loaded);
+    EXPECT_FALSE(banner->View()->State()->visible);
+    EXPECT_FALSE(banner->IsBannerShowing());
+    // Asked for again, it comes up; what the adapter reports is what the player sees.
+    banner->Load(data);
+    Step(40);
+    EXPECT_TRUE(banner->IsBannerShowing());
     EXPECT_TRUE(banner->View()->State()->visible);
     EXPECT_EQ(platform::AdSimulators::VisibleBannerCount(), 1u);
 }

@@ -1,6 +1,6 @@
 // The Unity network adapter on the simulated SDK: initialisation retried without end, only
-// the first id used, skipped ads still rewarding, show failures, and the banner's wanted and
-// loaded states.
+// the first id used, skipped ads failing without reward, show failures, and the banner's
+// wanted and loaded states.
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST_F(UnityTest, OnlyTheFirstIdIsLoadedAndShown) {
               (std::vector<std::string>{"first_rewarded", "first_rewarded"}));
 }
 
-TEST_F(UnityTest, ASkippedRewardedAdStillRewardsAndLoadsAgain) {
+TEST_F(UnityTest, ASkippedRewardedAdFailsAndLoadsAgain) {
     json settings = QuickSettings();
     settings["unity"]["rewarded"]["complete"] = 0;
     settings["unity"]["rewarded"]["skip"] = 1;
@@ -108,8 +108,8 @@ TEST_F(UnityTest, ASkippedRewardedAdStillRewardsAndLoadsAgain) {
     Step();
     EXPECT_TRUE(rewarded->IsAvailable());  // still flagged while on screen
     Step(65);
-    EXPECT_TRUE(success);
-    EXPECT_FALSE(failure);
+    EXPECT_FALSE(success);
+    EXPECT_TRUE(failure);
     EXPECT_EQ(Advertisement::LoadedPlacements().size(), 2u);
     Step();
     EXPECT_TRUE(rewarded->IsAvailable());
