@@ -68,13 +68,17 @@ bool InstallPlatformServices(const AppSettings& settings, const RunOptions& opti
 }
 
 // The per-world engine services. False (exit code 2) when a service refuses its settings.
-bool InstallWorldSystems(platform::World& world, std::shared_ptr<platform::InputSource> source,
+bool InstallWorldSystems(platform::World& world, bool headless,
+                         std::shared_ptr<platform::InputSource> source,
                          std::shared_ptr<platform::InputTimeline> timeline) {
     try {
         platform::InstallInput(world, std::move(source), std::move(timeline));
         platform::InstallPhysics(world);
         platform::InstallNavigation(world);
-        platform::InstallHttp(world);
+        // Headless frames outrun the wall clock: answers arriving as they come would land on
+        // a different frame each run, so each is seen the frame after its request instead.
+        platform::InstallHttp(world, headless ? platform::HttpDelivery::NextFrame
+                                              : platform::HttpDelivery::OnArrival);
         platform::InstallAdSimulators(world);
         platform::InstallAnalyticsSdk(world);
     } catch (const std::exception& e) {
@@ -125,7 +129,8 @@ int RunGame(const RunOptions& options) {
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    if (!InstallWorldSystems(world, frontEnd ? frontEnd->Input() : nullptr, std::move(timeline)))
+    if (!InstallWorldSystems(world, options.headless, frontEnd ? frontEnd->Input() : nullptr,
+                             std::move(timeline)))
         return 2;
     std::string first = options.scene;
     if (first.empty()) {

@@ -7,6 +7,8 @@
 // files under that folder only (no listing, nothing outside it, 404 otherwise) and
 // `/connectivity`, which answers 204. Any other setting is the base URL itself, an http(s)
 // URL ending in "/". Main thread only (the server's own thread touches none of this).
+// Its answers come on the server's thread whenever they are ready; a headless run still sees
+// each at a fixed frame, through the HTTP client's HttpDelivery::NextFrame.
 
 #include <filesystem>
 #include <string>

@@ -1,9 +1,11 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 #include <stb_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -36,12 +38,17 @@ struct HttpClient::Impl {
         CURL* easy = nullptr;
         std::shared_ptr<HttpRequest> request;
         bool overflow = false;  // the body went past its bound
+        bool ended = false;     // curl is done with it; `code` says how
+        CURLcode code = CURLE_OK;
+        uint64_t dueFrame = 0;  // HttpDelivery::NextFrame: the frame that sees its end
         char error[CURL_ERROR_SIZE] = {};
     };
 
     CURLM* multi = nullptr;
-    std::vector<std::unique_ptr<Transfer>> transfers;
+    std::vector<std::unique_ptr<Transfer>> transfers;  // in start order
     const World* world = nullptr;
+    HttpDelivery delivery = HttpDelivery::OnArrival;
+    double waitSeconds = kHttpNextFrameWaitSeconds;
 
     Impl() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -139,7 +146,8 @@ struct HttpClient::Impl {
         }
     }
 
-    void Poll() {
+    // Advances every transfer and marks those curl has finished.
+    void Perform() {
         int running = 0;
         curl_multi_perform(multi, &running);
         int left = 0;
@@ -147,15 +155,56 @@ struct HttpClient::Impl {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-            const CURLcode code = msg->data.result;
             if (t && t->easy) {
-                Complete(*t, code);
-                Release(*t);
+                t->ended = true;
+                t->code = msg->data.result;
             }
         }
+    }
+
+    bool Due(const Transfer& t, uint64_t frame) const {
+        return delivery == HttpDelivery::OnArrival || t.dueFrame <= frame;
+    }
+
+    bool AwaitingDue(uint64_t frame) const {
+        return std::any_of(transfers.begin(), transfers.end(),
+                           [&](const auto& t) { return t->easy && !t->ended && Due(*t, frame); });
+    }
+
+    // NextFrame: the frame waits for the answers due in it, up to the bound; an answer
+    // still missing then ends its request as a connection error.
+    void AwaitDue(uint64_t frame) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(std::max(waitSeconds, 0.0)));
+        while (AwaitingDue(frame)) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) break;
+            curl_multi_poll(multi, nullptr, 0,
+                            static_cast<int>(std::min<int64_t>(left.count(), INT_MAX)), nullptr);
+            Perform();
+        }
+        for (auto& t : transfers) {
+            if (!t->easy || t->ended || !Due(*t, frame)) continue;
+            t->request->text_.clear();
+            t->request->Finish(HttpResult::ConnectionError, 0,
+                               fmt::format("no answer within {:g} s", waitSeconds));
+            Release(*t);
+        }
+    }
+
+    void Poll(uint64_t frame) {
+        Perform();
         // A request nobody holds any more is not worth finishing.
         for (auto& t : transfers)
             if (t->easy && t->request.use_count() == 1) Release(*t);
+        if (delivery == HttpDelivery::NextFrame) AwaitDue(frame);
+        for (auto& t : transfers) {
+            if (!t->easy || !t->ended || !Due(*t, frame)) continue;
+            Complete(*t, t->code);
+            Release(*t);
+        }
         std::erase_if(transfers, [](const auto& t) { return t->easy == nullptr; });
     }
 };
@@ -180,7 +229,7 @@ HttpClient& HttpClient::Instance() {
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 HttpClient::~HttpClient() = default;
 
-void HttpClient::Install(World& world) {
+void HttpClient::Install(World& world, HttpDelivery delivery, double waitSeconds) {
     for (auto& t : impl_->transfers) {
         t->request->text_.clear();
         t->request->Finish(HttpResult::ConnectionError, 0, "the HTTP client was reinstalled");
@@ -190,6 +239,8 @@ void HttpClient::Install(World& world) {
     world.RemoveSystem(this);
     world.AddSystem(this);
     impl_->world = &world;
+    impl_->delivery = delivery;
+    impl_->waitSeconds = waitSeconds;
 }
 
 bool HttpClient::Installed() const {
@@ -203,6 +254,7 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
     }
     auto t = std::make_unique<Impl::Transfer>();
     t->request = request;
+    t->dueFrame = impl_->world->Clock().frameCount + 1;
     t->easy = curl_easy_init();
     if (!t->easy || !impl_->Configure(*t) ||
         curl_multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
@@ -217,17 +269,17 @@ size_t HttpClient::Running() const {
     return impl_->transfers.size();
 }
 
-void HttpClient::Poll() {
+void HttpClient::Poll(uint64_t frame) {
     if (impl_->transfers.empty()) return;
     try {
-        impl_->Poll();
+        impl_->Poll(frame);
     } catch (const std::exception& e) {  // out of memory while reading a body
         std::fprintf(stderr, "http: %s\n", e.what());
     }
 }
 
-void InstallHttp(World& world) {
-    HttpClient::Instance().Install(world);
+void InstallHttp(World& world, HttpDelivery delivery, double waitSeconds) {
+    HttpClient::Instance().Install(world, delivery, waitSeconds);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // The HTTP client behind HttpRequest: one curl multi handle for the process, added to a
 // world as a frame system and polled at the start of each frame. Transfers are
-// non-blocking; a frame with nothing in flight costs one branch.
+// non-blocking; a frame with nothing in flight costs one branch. With HttpDelivery::NextFrame
+// a transfer that ends early is held until its frame, and its frame blocks (bounded) on one
+// that has not.
 
 #include <memory>
 
@@ -16,7 +18,8 @@ public:
     ~HttpClient() override;
 
     // Joins the world's frame; transfers still running end as connection errors.
-    void Install(World& world);
+    void Install(World& world, HttpDelivery delivery = HttpDelivery::OnArrival,
+                 double waitSeconds = kHttpNextFrameWaitSeconds);
     // True when installed in the current world.
     bool Installed() const;
     // Begins a transfer (or ends the request at once when it cannot begin).
@@ -24,8 +27,9 @@ public:
     // Transfers in flight.
     size_t Running() const;
 
-    void BeginFrame(World&) override { Poll(); }
-    void Poll();
+    void BeginFrame(World& world) override { Poll(world.Clock().frameCount); }
+    // Ends the requests whose answers `frame` may see.
+    void Poll(uint64_t frame);
 
 private:
     HttpClient();

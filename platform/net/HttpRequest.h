@@ -6,9 +6,11 @@
 //     if (request->Result() == platform::HttpResult::Success) Use(request->Text());
 //
 // Requests run on the HTTP client installed in the world (InstallHttp), which polls every
-// transfer once per frame, at the start of the frame: no thread of ours, no blocking call. A
-// request is done in a later frame than the one that started it; only without an installed
-// client does Get hand back a request already ended (connection error).
+// transfer once per frame, at the start of the frame: no thread of ours. A request is done in
+// a later frame than the one that started it; only without an installed client does Get hand
+// back a request already ended (connection error). Which later frame depends on the
+// delivery the client was installed with (HttpDelivery, below): as the answer arrives, or
+// always the next frame.
 //
 // Result classes:
 //   Success              a 2xx answer whose body was read in full (and, for an image, decoded)
@@ -82,9 +84,24 @@ private:
     std::string error_;
 };
 
+// When a request's end reaches the game.
+enum class HttpDelivery {
+    // In the first frame that polls after the answer came, without ever waiting for it: for
+    // frames that keep to the wall clock, as a window run's do.
+    OnArrival,
+    // Always in the frame after the one that started the request; that frame waits for the
+    // answer (at most `waitSeconds` of wall clock, then the request ends as a connection
+    // error, "no answer within ..."). Headless frames outrun the wall clock, so this is how a
+    // run sees every answer at a frame its inputs alone decide. Requests due in one frame
+    // end in the order they were started.
+    NextFrame,
+};
+
 // Installs the HTTP client into the world's frame (polled at the start of each frame); every
 // world that makes requests needs it, tests' worlds included. Transfers still running from an
 // earlier install end as connection errors.
-void InstallHttp(World& world);
+inline constexpr double kHttpNextFrameWaitSeconds = 5;
+void InstallHttp(World& world, HttpDelivery delivery = HttpDelivery::OnArrival,
+                 double waitSeconds = kHttpNextFrameWaitSeconds);
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,18 +97,15 @@ TEST_F(FileHostTest, ServesRegularFilesUnderItsFolderOnly) {
     }
 }
 
+// As a headless run reaches it: both answers in the frame after the requests.
 TEST_F(FileHostTest, ReachedThroughTheHttpClient) {
     platform::World world;
-    platform::InstallHttp(world);
+    platform::InstallHttp(world, platform::HttpDelivery::NextFrame);
     auto document = platform::HttpRequest::Get(
         FileHost::BaseUrl() + "Morvelkit/main/Advertisement/com.halvo.tillbrook.json");
     auto connectivity = platform::HttpRequest::Get(FileHost::BaseUrl() + "connectivity");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (int frame = 0; frame < 2'000'000 && !(document->IsDone() && connectivity->IsDone());
-         ++frame) {
-        world.Step(1.0 / 60.0);
-        if (std::chrono::steady_clock::now() > deadline) break;
-    }
+    world.Step(1.0 / 60.0);
+    ASSERT_TRUE(document->IsDone() && connectivity->IsDone());
     EXPECT_EQ(document->Result(), platform::HttpResult::Success) << document->Error();
     EXPECT_EQ(document->Text(), "{\"a\": 1}");
     EXPECT_EQ(connectivity->Result(), platform::HttpResult::Success) << connectivity->Error();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -97,13 +98,23 @@ protected:
             res.status = 500;
             res.set_content("server trouble", "text/plain");
         });
+        // Answers only once the test is over.
+        server_.Get("/stalled", [this](const httplib::Request&, httplib::Response& res) {
+            answerStalled_.wait();
+            res.set_content("too late", "text/plain");
+        });
         server_.set_keep_alive_max_count(1);  // so that stopping never waits on an idle client
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop before the accept loop runs would be lost, and TearDown would wait for ever.
+        while (!server_.is_running()) std::this_thread::yield();
         platform::InstallHttp(world_);
     }
     void TearDown() override {
+        // Whatever a failed check left in flight is ended, so no server thread waits on it.
+        platform::InstallHttp(world_);
+        release_.set_value();
         server_.stop();
         thread_.join();
     }
@@ -122,6 +133,8 @@ protected:
         }
     }
 
+    std::promise<void> release_;  // lets /stalled answer, at the end of the test
+    std::shared_future<void> answerStalled_ = release_.get_future().share();
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
@@ -218,6 +231,40 @@ TEST_F(HttpTest, AwaitedFromARoutine) {
     }
     ASSERT_EQ(fetcher->seen, std::vector<std::string>{"hello, farm"});
     EXPECT_GT(fetcher->doneFrame, fetcher->startFrame);
+}
+
+// Headless delivery: each request ends in the frame after the one that started it, whatever
+// its answer; one whose answer is not in within the bound ends there as a connection error.
+TEST_F(HttpTest, NextFrameDeliveryEndsEveryRequestOneFrameLater) {
+    platform::InstallHttp(world_, platform::HttpDelivery::NextFrame);
+    const std::vector<std::pair<std::string, HttpResult>> cases = {
+        {Url("/text"), HttpResult::Success},
+        {Url("/moved"), HttpResult::Success},
+        {Url("/nowhere"), HttpResult::ProtocolError},
+        {Url("/big"), HttpResult::DataProcessingError},
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/text", HttpResult::ConnectionError},
+    };
+    for (int round = 0; round < 2; ++round) {  // and again from a later frame
+        std::vector<std::shared_ptr<HttpRequest>> requests;
+        for (const auto& [url, result] : cases) requests.push_back(HttpRequest::Get(url));
+        for (const auto& request : requests) EXPECT_FALSE(request->IsDone()) << request->Url();
+        world_.Step(1.0 / 60.0);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            ASSERT_TRUE(requests[i]->IsDone()) << cases[i].first;
+            EXPECT_EQ(requests[i]->Result(), cases[i].second)
+                << cases[i].first << ": " << requests[i]->Error();
+        }
+        EXPECT_EQ(requests[0]->Text(), "hello, farm");
+        EXPECT_EQ(requests[1]->Text(), "after five hops");
+    }
+
+    platform::InstallHttp(world_, platform::HttpDelivery::NextFrame, 0);
+    auto stalled = HttpRequest::Get(Url("/stalled"));
+    world_.Step(1.0 / 60.0);
+    ASSERT_TRUE(stalled->IsDone());
+    EXPECT_EQ(stalled->Result(), HttpResult::ConnectionError);
+    EXPECT_EQ(stalled->Error(), "no answer within 0 s");
+    EXPECT_TRUE(stalled->Text().empty());
 }
 
 TEST(HttpWithoutClient, EndsAtOnceAsConnectionError) {
