@@ -27,7 +27,8 @@ std::shared_ptr<platform::InputTimeline> PendingTimeline() {
     std::string text = "[";
     for (int i = 0; i < kPending; ++i) {
         if (i) text += ",";
-        text += "{\"t\": " + std::to_string(100000 + i) + ", \"axis\": \"Throttle\", \"value\": 1}";
+        text +=
+            "{\"t\": " + std::to_string(1000000000 + i) + ", \"axis\": \"Throttle\", \"value\": 1}";
     }
     text += "]";
     std::string error;

@@ -310,9 +310,8 @@ void InputTimeline::Index() {
     for (size_t i = 0; i < actions_.size(); ++i)
         queues_[actions_[i].realTime ? 1 : 0].order.push_back(i);
     for (Queue& q : queues_)
-        std::stable_sort(q.order.begin(), q.order.end(), [&](size_t a, size_t b) {
-            return actions_[a].time < actions_[b].time;
-        });
+        std::stable_sort(q.order.begin(), q.order.end(),
+                         [&](size_t a, size_t b) { return actions_[a].time < actions_[b].time; });
     due_.reserve(actions_.size());
     Rewind();
 }
@@ -378,10 +377,12 @@ void InputTimeline::RunDirect(const InputAction& a, size_t index, World& world) 
     SceneObject* o = Resolve(a, index, world);
     if (!o) return;
     if (a.kind == InputAction::Kind::Release) {
-        if (!UIEvents::ReleaseDirect(*o)) Report(index, fmt::format("{} is not held", Quote(a.path)));
+        if (!UIEvents::ReleaseDirect(*o))
+            Report(index, fmt::format("{} is not held", Quote(a.path)));
         return;
     }
-    if (!o->ActiveInHierarchy()) return Report(index, fmt::format("{} is not active", Quote(a.path)));
+    if (!o->ActiveInHierarchy())
+        return Report(index, fmt::format("{} is not active", Quote(a.path)));
     if (a.kind == InputAction::Kind::Drag) {
         if (!UIEvents::DragDirect(*o, a.point))
             Report(index, fmt::format("{} is not held", Quote(a.path)));

@@ -182,7 +182,6 @@ PressResult Reachable(SceneObject& object, Vector2& point) {
 
 }  // namespace
 
-
 std::string PressResult::Describe(std::string_view path) const {
     const std::string quoted = Quoted(path);
     switch (status) {

@@ -117,9 +117,8 @@ TEST(InputTimelineParse, ErrorsAreOneLineNamingTheEntry) {
 
     // A value from the file is quoted to 200 characters at most, line breaks escaped.
     std::string error;
-    EXPECT_FALSE(InputTimeline::Parse(R"({"actions": [{"t": 0, "key": ")" +
-                                          std::string("A\\nB") + std::string(1 << 20, 'x') +
-                                          "\"}]}",
+    EXPECT_FALSE(InputTimeline::Parse(R"({"actions": [{"t": 0, "key": ")" + std::string("A\\nB") +
+                                          std::string(1 << 20, 'x') + "\"}]}",
                                       "t.json", &error));
     EXPECT_EQ(error, "t.json: entry 0: unknown key name \"A\\nB" + std::string(197, 'x') + "...\"");
 
