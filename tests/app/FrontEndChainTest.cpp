@@ -56,7 +56,7 @@ std::vector<std::string> GameEvents(const std::filesystem::path& data) {
 }
 
 Result Launch(const std::filesystem::path& data, const char* timeline) {
-    return RunApp({"run", "--headless", "--seconds", "60", "--data-dir", data.string(), "--input",
+    return RunApp({"run", "--headless", "--seconds", "75", "--data-dir", data.string(), "--input",
                    (kTimelines / timeline).string()});
 }
 

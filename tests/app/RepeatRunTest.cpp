@@ -55,13 +55,16 @@ struct Outcome {
 TEST(RepeatRun, AFirstLaunchLeavesTheSameLogAndPreferencesEveryTime) {
     const fs::path folder = apptest::FreshFolder("tillbrook-repeat-run");
     fs::create_directories(folder);
-    // Consent, then the menu's settings (its interstitial comes up and closes) and play.
+    // Consent, the app-open ad sat through, the daily reward closed unclaimed (a claim stores
+    // the wall-clock time), then the menu's settings (its interstitial comes up and closes by
+    // itself) and play.
     const fs::path timeline = folder / "first_launch.json";
     std::ofstream(timeline) << R"({"actions": [
         {"realTime": 1.0, "click": "Canvas/PrivacyPanel/AgreeBtn"},
-        {"realTime": 9.0, "click": "Canvas/SettingsBtn"},
-        {"realTime": 16.0, "click": "Panels/SettingPanel/BackBtn"},
-        {"realTime": 17.0, "click": "Canvas/PlayBtn"}]})";
+        {"realTime": 9.0, "click": "DailyReward/Panel/CloseBtn"},
+        {"realTime": 10.0, "click": "Canvas/SettingsBtn"},
+        {"realTime": 15.5, "click": "Panels/SettingPanel/BackBtn"},
+        {"realTime": 16.5, "click": "Canvas/PlayBtn"}]})";
 
     std::vector<Outcome> runs;
     for (int run = 0; run < 5; ++run) {
