@@ -27,8 +27,9 @@ void SeedPreferences(const fs::path& folder) {
     levelrun::SeedIntPreferences(folder, {{"UserConsent", 1}, {"Coins", kStartCoins}});
 }
 
-// The level events logged (start, completion, failure), in order.
-std::vector<std::string> LevelEvents(const fs::path& folder) {
+// The events logged whose names start with one of `kinds`, in order.
+std::vector<std::string> LoggedEvents(const fs::path& folder,
+                                      std::initializer_list<const char*> kinds) {
     std::vector<std::string> events;
     std::ifstream in(folder / "analytics.jsonl");
     const std::string key = "\"event\": \"";
@@ -37,10 +38,15 @@ std::vector<std::string> LevelEvents(const fs::path& folder) {
         if (at == std::string::npos) continue;
         const size_t from = at + key.size();
         const std::string event = line.substr(from, line.find('"', from) - from);
-        for (const char* kind : {"LevelPlay_", "LevelComplete_", "LevelFail_"})
+        for (const char* kind : kinds)
             if (event.rfind(kind, 0) == 0) events.push_back(event);
     }
     return events;
+}
+
+// The level events logged (start, completion, failure), in order.
+std::vector<std::string> LevelEvents(const fs::path& folder) {
+    return LoggedEvents(folder, {"LevelPlay_", "LevelComplete_", "LevelFail_"});
 }
 
 struct Play {
@@ -83,4 +89,27 @@ TEST(LevelOneRun, PloughingTheFieldFinishesTheLevel) {
         EXPECT_EQ(ints["UnlockedLevels"], play.unlockedLevels);
         EXPECT_EQ(LevelEvents(data), play.events);
     }
+}
+
+// A first launch played as a person plays it, pressing at screen positions with the ads and
+// banners up: PAUSE during play and RESUME beside the pause panel's banner, then NEXT on the
+// complete panel while its banner shows. Every press lands, the reward is stored and the
+// player goes on to level 2.
+TEST(LevelOneRun, AFirstLaunchPausesFinishesAndGoesOnThroughTheScreen) {
+    const fs::path data = apptest::FreshFolder("tillbrook-level-one-fresh");
+    const std::string timeline =
+        std::string(TILLBROOK_TEST_DATA) + "/levels/level01/fresh-install-pause-next.json";
+    const apptest::Result r = apptest::RunApp(
+        {"run", "--headless", "--seconds", "90", "--data-dir", data.string(), "--input", timeline});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
+
+    std::map<std::string, std::string> ints = levelrun::StoredInts(data);
+    EXPECT_EQ(ints["Coins"], std::to_string(kFirstDailyPrize + kLevelOneReward));
+    EXPECT_EQ(ints["UnlockedLevels"], "2");
+    EXPECT_EQ(ints["SelectedLevel"], "1") << "Next chose level 2";
+    EXPECT_EQ(LoggedEvents(data, {"LevelPlay_", "LevelComplete_", "PauseBtn", "ResumeBtn",
+                                  "NextBtn"}),
+              (std::vector<std::string>{"LevelPlay_1", "PauseBtn", "ResumeBtn",
+                                        "LevelComplete_1", "NextBtn"}));
 }
