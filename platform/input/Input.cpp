@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ui/UIEvents.h"
+
 namespace platform {
 
 namespace {
@@ -27,14 +29,15 @@ InputState& State() {
 
 float Input::GetAxis(InputAxis axis) {
     const InputState& s = State();
-    if (s.axesIgnored) return 0.0f;
+    // A full-screen ad has the screen: the game gets no control, from any source.
+    if (s.axesIgnored || UIEvents::GameInputBlocked()) return 0.0f;
     const float fromSource = s.source ? s.source->Axis(axis) : 0.0f;
     return std::clamp(fromSource + s.controls[static_cast<int>(axis)].sum, -1.0f, 1.0f);
 }
 
 bool Input::GetKeyDown(KeyCode key) {
     const InputState& s = State();
-    return s.source && s.source->KeyDown(key);
+    return s.source && !UIEvents::GameInputBlocked() && s.source->KeyDown(key);
 }
 
 bool Input::GetKey(KeyCode key) {

@@ -12,9 +12,10 @@ namespace platform {
 class Input {
 public:
     // The source axis plus what pressed on-screen controls add, clamped to -1..1; 0 while
-    // axes are ignored.
+    // axes are ignored or a full-screen ad is up (UIEvents::GameInputBlocked), headless or in
+    // a window alike.
     static float GetAxis(InputAxis axis);
-    // Pressed this frame.
+    // Pressed this frame; never while a full-screen ad is up.
     static bool GetKeyDown(KeyCode key);
     // Held now.
     static bool GetKey(KeyCode key);

@@ -108,8 +108,8 @@ TEST(LevelOneRun, AFirstLaunchPausesFinishesAndGoesOnThroughTheScreen) {
     EXPECT_EQ(ints["Coins"], std::to_string(kFirstDailyPrize + kLevelOneReward));
     EXPECT_EQ(ints["UnlockedLevels"], "2");
     EXPECT_EQ(ints["SelectedLevel"], "1") << "Next chose level 2";
-    EXPECT_EQ(LoggedEvents(data, {"LevelPlay_", "LevelComplete_", "PauseBtn", "ResumeBtn",
-                                  "NextBtn"}),
-              (std::vector<std::string>{"LevelPlay_1", "PauseBtn", "ResumeBtn",
-                                        "LevelComplete_1", "NextBtn"}));
+    EXPECT_EQ(
+        LoggedEvents(data, {"LevelPlay_", "LevelComplete_", "PauseBtn", "ResumeBtn", "NextBtn"}),
+        (std::vector<std::string>{"LevelPlay_1", "PauseBtn", "ResumeBtn", "LevelComplete_1",
+                                  "NextBtn"}));
 }

@@ -230,10 +230,16 @@ TEST_F(InputTimelineRun, PressesLandOnlyWhereAFingerAtTheButtonWouldLand) {
 
     testing::internal::CaptureStderr();
     StepFrames(world, 1);
-    // A full-screen ad comes up: presses wait until its close button is tapped.
+    // A full-screen ad comes up: presses wait until its close button is tapped, and the
+    // controls read nothing meanwhile.
+    input->SetAxis(InputAxis::Throttle, 1);
+    input->TapKey(KeyCode::Escape);
     ASSERT_TRUE(AdSimulators::Open({}, AdShowOutcome::Complete, nullptr));
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Throttle), 0);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
     AdSimulators::PlayerClosesAds(true);
     StepFrames(world, 10);
+    EXPECT_FLOAT_EQ(Input::GetAxis(InputAxis::Throttle), 1);
     EXPECT_EQ(AdSimulators::ShowingAd(), nullptr) << "the close button closed it";
     StepFrames(world, 10);
     AdSimulators::PlayerClosesAds(false);
