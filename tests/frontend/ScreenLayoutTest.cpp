@@ -196,8 +196,10 @@ protected:
                 const UIArea area = Area(*control);
                 EXPECT_TRUE(Inside(area, whole)) << path << " off the screen: " << Describe(area);
                 EXPECT_EQ(UIEvents::CoverAt(area.Center(), control), "") << path;
-                // A swipe area may lie under other controls; a button lies clear of all.
-                if (control->GetComponent<platform::kits::TrackPad>()) continue;
+                // A swipe area or a tap-anywhere cover may lie under other things; a button
+                // lies clear of them.
+                if (control->GetComponent<platform::kits::TrackPad>() || Inside(whole, area))
+                    continue;
                 for (const UIArea& banner : banners) {
                     EXPECT_FALSE(Overlap(area, banner)) << path << " under the banner";
                 }
@@ -314,6 +316,10 @@ TEST_P(ScreenLayoutTest, GameplayScreens) {
 // 4:3, 16:9, 19.5:9 and 21:9, on phones 720 and 1080 pixels tall.
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
                          ::testing::Values(Vector2{960, 720}, Vector2{1920, 1080},
-                                           Vector2{2340, 1080}, Vector2{1680, 720}));
+                                           Vector2{2340, 1080}, Vector2{1680, 720}),
+                         [](const ::testing::TestParamInfo<Vector2>& info) {
+                             return std::to_string(int(info.param.x)) + "x" +
+                                    std::to_string(int(info.param.y));
+                         });
 
 }  // namespace
