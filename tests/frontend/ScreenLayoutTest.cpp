@@ -124,6 +124,8 @@ protected:
         platform::InstallPhysics(m_.world);
         platform::InstallAdSimulators(m_.world, BannersOnly());
     }
+    // The simulators' banners outlive the world: leave no overlay in front of later tests.
+    void TearDown() override { UIEvents::Interceptor(nullptr); }
 
     // The first scene with its overlays; the consent question stays up unless answered before.
     void Launch(bool answered) {
@@ -179,6 +181,12 @@ protected:
         SceneObject* message = topBar->MessagePanel.Get();
         const UIArea coinArea = Area(*coinBox);
         const UIArea messageArea = Area(*message);
+        // A backdrop is up before its banner has loaded: what lies under it takes the press.
+        for (const SceneObject* backdrop : {topBar->TopBannerBG.Get(), topBar->AdaptiveBG.Get()}) {
+            if (!backdrop || !backdrop->ActiveInHierarchy()) continue;
+            EXPECT_NE(UIEvents::HitTest(m_.world, Area(*backdrop).Center(), screen_), backdrop)
+                << backdrop->Name() << " takes presses";
+        }
         for (const UIArea& banner : banners) {
             EXPECT_FALSE(Overlap(coinArea, banner)) << "coin box " << Describe(coinArea);
             EXPECT_FALSE(Overlap(messageArea, banner)) << "message " << Describe(messageArea);
