@@ -1,7 +1,6 @@
-// The packaged gameplay HUD on real screens: in every state the level flow shows (on foot,
-// driving, riding, each activity button, each panel), every button it offers lies wholly on
-// the screen and is what a finger at its centre reaches; the panels and fades cover the whole
-// screen, so nothing behind them takes a press.
+// The packaged gameplay HUD on real screens: the panels and fades of its states cover the
+// whole screen, so nothing behind them takes a press, and the progress bars fill sideways.
+// Where its buttons lie against the banners and the top bar: tests/frontend/ScreenLayoutTest.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,7 @@
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
 #include "tests/gameplay/CoreSceneKit.h"
+#include "tests/gameplay/HudStates.h"
 #include "tests/platform/Presses.h"
 
 namespace {
@@ -28,106 +28,8 @@ using platform::UIArea;
 using platform::UIEvents;
 using platform::Vector2;
 
-// Every HUD object a state switches, below "HUD"; each state shows some of them.
-const std::vector<std::string> kSwitched = {"HUDCanvas",
-                                            "CF2Panel",
-                                            "RCCCanvas",
-                                            "HorseCanvas",
-                                            "ObjectivePanel",
-                                            "HelpDialog",
-                                            "PausePanel",
-                                            "RespawnPanel",
-                                            "CompletePanel",
-                                            "FailPanel",
-                                            "TaskFade",
-                                            "GameStartFade",
-                                            "CF2Panel/GetInBtn",
-                                            "CF2Panel/MountBtn",
-                                            "HUDCanvas/MilkBtn",
-                                            "HUDCanvas/WaterWellBtn",
-                                            "HUDCanvas/HitAxeBtn",
-                                            "HUDCanvas/ControlPicker",
-                                            "HUDCanvas/FarmingProgress",
-                                            "HUDCanvas/MilkProgress",
-                                            "HUDCanvas/WellProgress"};
-
 const std::vector<std::string> kTopButtons = {"HUDCanvas/PauseBtn", "HUDCanvas/HelpBtn",
                                               "HUDCanvas/RespawnBtn", "HUDCanvas/RunBtn"};
-
-struct State {
-    const char* name;
-    std::vector<std::string> shown;    // below "HUD", switched on
-    std::vector<std::string> buttons;  // below "HUD", each must be reachable at its centre
-    const char* cover;                 // a panel that must cover the screen, or null
-};
-
-std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const std::vector<State>& States() {
-    static const std::vector<State> states = {
-        {"on foot",
-         {"HUDCanvas", "CF2Panel", "CF2Panel/GetInBtn", "CF2Panel/MountBtn",
-          "HUDCanvas/FarmingProgress", "HUDCanvas/MilkProgress", "HUDCanvas/WellProgress"},
-         With(kTopButtons,
-              {"CF2Panel/WalkUp", "CF2Panel/WalkDown", "CF2Panel/WalkLeft", "CF2Panel/WalkRight",
-               "CF2Panel/GetInBtn", "CF2Panel/MountBtn", "CF2Panel/LookPad"}),
-         nullptr},
-        {"milking",
-         {"HUDCanvas", "CF2Panel", "HUDCanvas/MilkBtn", "HUDCanvas/MilkProgress"},
-         With(kTopButtons, {"HUDCanvas/MilkBtn", "CF2Panel/WalkUp"}),
-         nullptr},
-        {"drawing water",
-         {"HUDCanvas", "CF2Panel", "HUDCanvas/WaterWellBtn"},
-         With(kTopButtons, {"HUDCanvas/WaterWellBtn"}),
-         nullptr},
-        {"cutting wood",
-         {"HUDCanvas", "CF2Panel", "HUDCanvas/HitAxeBtn"},
-         With(kTopButtons, {"HUDCanvas/HitAxeBtn"}),
-         nullptr},
-        {"driving",
-         {"HUDCanvas", "RCCCanvas", "HUDCanvas/FarmingProgress"},
-         With(kTopButtons, {"RCCCanvas/SteerLeft", "RCCCanvas/SteerRight", "RCCCanvas/Brake",
-                            "RCCCanvas/Gas", "RCCCanvas/GetOutBtn"}),
-         nullptr},
-        {"riding",
-         {"HUDCanvas", "HorseCanvas"},
-         With(kTopButtons, {"HorseCanvas/RideUp", "HorseCanvas/RideDown", "HorseCanvas/RideLeft",
-                            "HorseCanvas/RideRight", "HorseCanvas/DismountBtn"}),
-         nullptr},
-        {"steering picker",
-         {"HUDCanvas", "RCCCanvas", "HUDCanvas/ControlPicker"},
-         {"HUDCanvas/ControlPicker/Scheme0", "HUDCanvas/ControlPicker/Scheme1",
-          "HUDCanvas/ControlPicker/Scheme2", "HUDCanvas/ControlPicker/Scheme3"},
-         nullptr},
-        {"objective",
-         {"HUDCanvas", "CF2Panel", "ObjectivePanel"},
-         {"ObjectivePanel/OkBtn"},
-         "ObjectivePanel"},
-        {"help", {"HUDCanvas", "CF2Panel", "HelpDialog"}, {"HelpDialog/OkBtn"}, "HelpDialog"},
-        {"paused",
-         {"HUDCanvas", "RCCCanvas", "PausePanel"},
-         {"PausePanel/ResumeBtn", "PausePanel/HomeBtn", "PausePanel/ReplayBtn"},
-         "PausePanel"},
-        {"respawn question",
-         {"HUDCanvas", "RCCCanvas", "RespawnPanel"},
-         {"RespawnPanel/YesBtn", "RespawnPanel/NoBtn"},
-         "RespawnPanel"},
-        {"level complete",
-         {"HUDCanvas", "CF2Panel", "CompletePanel"},
-         {"CompletePanel/NextBtn", "CompletePanel/HomeBtn", "CompletePanel/ReplayBtn"},
-         "CompletePanel"},
-        {"level failed",
-         {"HUDCanvas", "RCCCanvas", "FailPanel"},
-         {"FailPanel/HomeBtn", "FailPanel/ReplayBtn"},
-         "FailPanel"},
-        {"task fade", {"HUDCanvas", "CF2Panel", "ObjectivePanel", "TaskFade"}, {}, "TaskFade"},
-        {"game start fade", {"HUDCanvas", "GameStartFade"}, {}, "GameStartFade"},
-    };
-    return states;
-}
 
 bool Inside(const UIArea& inner, const UIArea& outer) {
     constexpr float kSlack = 0.5f;
@@ -167,37 +69,12 @@ protected:
         EXPECT_NE(o, nullptr) << path;
         return o ? *o : *hud_;
     }
-    void Show(const State& state) {
-        for (const std::string& path : kSwitched) Part(path).SetActive(false);
-        for (const std::string& path : state.shown) Part(path).SetActive(true);
-    }
+    void Show(const hudtest::HudState& state) { EXPECT_TRUE(hudtest::Show(*hud_, state)); }
 
     platform::SceneLibrary library_{platform::PackageRoot()};
     platform::World world_;
     SceneObject* hud_ = nullptr;
 };
-
-TEST_P(HudLayoutTest, EveryButtonOfEachStateIsOnScreenAndTakesThePressAtItsCentre) {
-    const Vector2 screen = GetParam();
-    const UIArea whole{0, 0, screen.x, screen.y};
-    for (const State& state : States()) {
-        SCOPED_TRACE(state.name);
-        Show(state);
-        for (const std::string& path : state.buttons) {
-            SCOPED_TRACE(path);
-            SceneObject& button = Part(path);
-            ASSERT_TRUE(button.ActiveInHierarchy());
-            const auto* rect = button.GetComponent<platform::UIRect>();
-            ASSERT_NE(rect, nullptr);
-            const UIArea area = rect->ScreenArea(screen);
-            EXPECT_GT(area.width, 0.0f);
-            EXPECT_GT(area.height, 0.0f);
-            EXPECT_TRUE(Inside(area, whole))
-                << area.x << "," << area.y << " " << area.width << "x" << area.height;
-            EXPECT_EQ(UIEvents::HitTest(world_, area.Center(), screen), &button);
-        }
-    }
-}
 
 TEST_P(HudLayoutTest, PanelsAndFadesCoverTheScreenAndSwallowPressesMeantForTheHud) {
     const Vector2 screen = GetParam();
@@ -206,7 +83,7 @@ TEST_P(HudLayoutTest, PanelsAndFadesCoverTheScreenAndSwallowPressesMeantForTheHu
                                          {1, screen.y - 1},
                                          {screen.x - 1, screen.y - 1},
                                          {screen.x * 0.5f, screen.y * 0.5f}};
-    for (const State& state : States()) {
+    for (const hudtest::HudState& state : hudtest::States()) {
         if (!state.cover) continue;
         SCOPED_TRACE(state.name);
         Show(state);
@@ -248,7 +125,7 @@ TEST_P(HudLayoutTest, ProgressBarsFillSideways) {
 using HudBindingTest = HudLayoutTest;
 
 TEST_F(HudBindingTest, TheAxeButtonSwingsTheAxe) {
-    for (const State& state : States())
+    for (const hudtest::HudState& state : hudtest::States())
         if (std::string(state.name) == "cutting wood") Show(state);
     SceneObject& axe = Part("HUDCanvas/HitAxeBtn");
     ASSERT_TRUE(axe.ActiveInHierarchy());
