@@ -16,6 +16,11 @@ inline constexpr int TotalLevels = 12;
 inline constexpr int TotalPlayers = 19;
 inline constexpr int TotalVehicles = 4;
 
+// The largest coin balance. Every add saturates here (and at 0); a stored "Coins" value
+// outside 0..MaxCoins reads as the nearer bound. Nine digits fit the coin box, and the sum
+// of two balances still fits an int.
+inline constexpr int MaxCoins = 999'999'999;
+
 // Preference keys.
 inline constexpr const char* UserConsent = "UserConsent";
 inline constexpr const char* AppOpenShown = "AppOpen";  // the stored key differs from the name

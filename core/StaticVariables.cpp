@@ -1,5 +1,6 @@
 #include "core/StaticVariables.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/PrefsConstants.h"
@@ -15,10 +16,19 @@ std::string IndexedKey(const char* prefix, int index) {
 }  // namespace
 
 int StaticVariables::TotalCoins() {
-    return Preferences().GetInt(PrefsConstants::Coins, 0);
+    return std::clamp(Preferences().GetInt(PrefsConstants::Coins, 0), 0, PrefsConstants::MaxCoins);
 }
 void StaticVariables::TotalCoins(int value) {
     Preferences().SetInt(PrefsConstants::Coins, value);
+}
+int StaticVariables::AddCoins(std::int64_t coins) {
+    // The balance lies in 0..MaxCoins; with `coins` clamped to +-MaxCoins first, the sum
+    // stays within +-2 MaxCoins, far from any overflow.
+    constexpr std::int64_t kMax = PrefsConstants::MaxCoins;
+    const std::int64_t sum = TotalCoins() + std::clamp(coins, -kMax, kMax);
+    const int balance = static_cast<int>(std::clamp<std::int64_t>(sum, 0, kMax));
+    TotalCoins(balance);
+    return balance;
 }
 int StaticVariables::CurrentLevel() {
     return Preferences().GetInt(PrefsConstants::SelectedLevel, 0);

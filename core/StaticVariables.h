@@ -2,14 +2,20 @@
 // Settings and progress, read from and written to the preference store at every call (no
 // cache, no save step), and the wait intervals timed routines share.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Routine.h"
 
 class StaticVariables {
 public:
+    // The balance, read as the nearer bound when the stored value lies outside
+    // 0..PrefsConstants::MaxCoins (a negative value reads 0). The setter stores as given.
     static int TotalCoins();
     static void TotalCoins(int value);
+    // Adds `coins` (a negative amount takes away) to the balance, saturating at 0 and
+    // PrefsConstants::MaxCoins instead of overflowing; stores the result and returns it.
+    static int AddCoins(std::int64_t coins);
     static int CurrentLevel();
     static void CurrentLevel(int value);
     static int UnlockedLevels();

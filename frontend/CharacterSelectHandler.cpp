@@ -1,5 +1,6 @@
 #include "frontend/CharacterSelectHandler.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -174,7 +175,7 @@ void CharacterSelectHandler::BuyPlayer() {
         return;
     }
     StaticVariables::UnlockPlayer(currentPlayer);
-    StaticVariables::TotalCoins(StaticVariables::TotalCoins() - price);
+    StaticVariables::AddCoins(-std::int64_t{price});  // a negative price saturates too
     CharacterSelect(currentPlayer);
     PlayCue(Audio::Coin);
     TopBarHandler* topBar = TopBarHandler::Instance.Get();

@@ -104,12 +104,13 @@ void TopBarHandler::ToggleCoinBox(bool toggle) {
 }
 
 void TopBarHandler::AddCoins(int coins) {
+    // Saturating at the cap: the count-up runs from the old balance to the stored one.
     const int old = StaticVariables::TotalCoins();
-    StaticVariables::TotalCoins(old + coins);
+    const int total = StaticVariables::AddCoins(coins);
     if (SoundHandler* sound = SoundHandler::Instance.Get()) sound->PlayAudio(Audio::Coin, true);
     const platform::Handle<TopBarHandler> self(this);
     GetWorld().Tweens().Integer(
-        platform::Handle<platform::Object>(this), old, old + coins, kCountUpSeconds,
+        platform::Handle<platform::Object>(this), old, total, kCountUpSeconds,
         [self](int value) {
             if (TopBarHandler* bar = self.Get()) SetText(bar->CoinsText, std::to_string(value));
         },

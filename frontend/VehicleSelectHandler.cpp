@@ -1,5 +1,6 @@
 #include "frontend/VehicleSelectHandler.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -142,7 +143,7 @@ void VehicleSelectHandler::BuyVehicle() {
         ShowMessage("SORRY! YOU DON'T HAVE ENOUGH COINS TO PURCHASE THIS PLAYER");
         return;
     }
-    StaticVariables::TotalCoins(StaticVariables::TotalCoins() - price);
+    StaticVariables::AddCoins(-std::int64_t{price});  // a negative price saturates too
     StaticVariables::UnlockVehicle(currentVehicle);
     VehicleSelect(currentVehicle);
     TopBarHandler* topBar = TopBarHandler::Instance.Get();

@@ -243,8 +243,7 @@ void GameManager::LevelComplete() {
     StopCountdown();
 
     LevelHandler* catalogue = LevelHandler::Instance.Get();
-    if (catalogue)
-        StaticVariables::TotalCoins(StaticVariables::TotalCoins() + catalogue->CurrentLevel.Reward);
+    if (catalogue) StaticVariables::AddCoins(catalogue->CurrentLevel.Reward);  // saturating
     PlayJingle(&SoundHandler::LevelComplete);
 
     const int unlocked = StaticVariables::UnlockedLevels();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/Guarded.h"
 
@@ -35,15 +36,18 @@ TweenId Tweener::Float(Handle<Object> target, float from, float to, float durati
 TweenId Tweener::Integer(Handle<Object> target, int from, int to, float duration,
                          std::function<void(int)> onStep, std::function<void()> onComplete,
                          bool ignoreTimeScale) {
-    return Add({.kind = Kind::Integer,
-                .ignoreTimeScale = ignoreTimeScale,
-                .target = target,
-                .from = static_cast<float>(from),
-                .to = static_cast<float>(to),
-                .duration = duration,
-                .lastInt = from,
-                .step = std::move(onStep),
-                .complete = std::move(onComplete)});
+    const int64_t distance = std::abs(int64_t{to} - int64_t{from});
+    return Add(
+        {.kind = Kind::Integer,
+         .ignoreTimeScale = ignoreTimeScale,
+         .target = target,
+         .duration = duration,
+         .fromInt = from,
+         .toInt = to,
+         .stride = std::max<int64_t>(1, (distance + kMaxIntegerSteps - 1) / kMaxIntegerSteps),
+         .lastInt = from,
+         .step = std::move(onStep),
+         .complete = std::move(onComplete)});
 }
 
 TweenId Tweener::DelayedCall(Handle<Object> target, float delay, std::function<void()> call,
@@ -94,14 +98,24 @@ void Tweener::Advance(float deltaTime, float unscaledDeltaTime) {
                 break;
             }
             case Kind::Integer: {
-                const int target =
-                    done ? static_cast<int>(t->to)
-                         : static_cast<int>(std::lround(t->from + (t->to - t->from) * k));
-                const int dir = target > t->lastInt ? 1 : -1;
-                while (t->lastInt != target && !t->dead) {
-                    t->lastInt += dir;
-                    if (t->step) Guarded(nullptr, "tween.step", [&] { t->step(t->lastInt); });
-                }
+                // Where the count stands now, in 64 bits: the distance between two ints
+                // may exceed an int.
+                const int64_t span = t->toInt - t->fromInt;
+                const int64_t now =
+                    done ? t->toInt : t->fromInt + std::llround(static_cast<double>(span) * k);
+                const int64_t dir = span < 0 ? -1 : 1;
+                const auto report = [&](int64_t value) {
+                    t->lastInt = value;
+                    if (t->step)
+                        Guarded(nullptr, "tween.step", [&] { t->step(static_cast<int>(value)); });
+                };
+                // Every stride-th value short of the end that the count has passed, then the
+                // end itself once reached: at most kMaxIntegerSteps calls in all.
+                for (int64_t next = t->lastInt + dir * t->stride;
+                     !t->dead && (next - now) * dir <= 0 && (next - t->toInt) * dir < 0;
+                     next += dir * t->stride)
+                    report(next);
+                if (!t->dead && now == t->toInt && t->lastInt != t->toInt) report(t->toInt);
                 break;
             }
             case Kind::Delay:

@@ -25,9 +25,12 @@ public:
     TweenId Float(Handle<Object> target, float from, float to, float duration,
                   std::function<void(float)> apply, std::function<void()> onComplete = {},
                   bool ignoreTimeScale = false);
-    // Counts from `from` to `to` over the duration; `onStep` gets each new integer value
-    // (every value is reported when the count moves by more than one in a frame), ending
-    // on `to`; then `onComplete`.
+    // Counts from `from` to `to` over the duration; `onStep` gets each new value, ending on
+    // `to` exactly; then `onComplete`. A count of up to kMaxIntegerSteps values reports every
+    // one of them, even when it moves by more than one in a frame; a longer one reports
+    // every n-th value (n = the distance over kMaxIntegerSteps, rounded up) and then `to`,
+    // so no count makes more than kMaxIntegerSteps step calls, however far it goes.
+    static constexpr int64_t kMaxIntegerSteps = 1000;
     TweenId Integer(Handle<Object> target, int from, int to, float duration,
                     std::function<void(int)> onStep, std::function<void()> onComplete = {},
                     bool ignoreTimeScale = false);
@@ -52,7 +55,8 @@ private:
         bool dead = false;
         Handle<Object> target;
         float from = 0, to = 0, duration = 0, elapsed = 0;
-        int lastInt = 0;
+        // The integer count, kept whole: a float would round values past 2^24.
+        int64_t fromInt = 0, toInt = 0, stride = 1, lastInt = 0;
         std::function<void(float)> apply = nullptr;
         std::function<void(int)> step = nullptr;
         std::function<void()> complete = nullptr;

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <limits>
+
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/Preferences.h"
+#include "tests/core/CoinCases.h"
 
 using platform::Preferences;
+using PrefsConstants::MaxCoins;
 
 namespace {
 class StaticVariablesTest : public ::testing::Test {
@@ -100,4 +106,49 @@ TEST_F(StaticVariablesTest, SharedWaitsHaveTheirIntervals) {
     EXPECT_FLOAT_EQ(StaticVariables::waitOneSecReal.Seconds(), 1.0f);
     EXPECT_FLOAT_EQ(StaticVariables::waitZeroFiveSec.Seconds(), 0.5f);
     EXPECT_FLOAT_EQ(StaticVariables::waitThreeSec.Seconds(), 3.0f);
+}
+
+TEST_F(StaticVariablesTest, StoredCoinsOutsideTheRangeReadAsTheNearerBound) {
+    const struct {
+        int stored, read;
+    } cases[] = {
+        {0, 0},  {350, 350},   {MaxCoins, MaxCoins}, {MaxCoins + 1, MaxCoins}, {INT_MAX, MaxCoins},
+        {-1, 0}, {INT_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        Preferences().SetInt("Coins", c.stored);
+        EXPECT_EQ(StaticVariables::TotalCoins(), c.read) << c.stored;
+        EXPECT_EQ(Preferences().GetInt("Coins", 12345), c.stored);  // reading stores nothing
+    }
+}
+
+TEST_F(StaticVariablesTest, AddingCoinsSaturatesAtBothEnds) {
+    for (const cointest::CoinCase& c : cointest::kAddCases) {
+        Preferences().SetInt("Coins", c.stored);
+        EXPECT_EQ(StaticVariables::AddCoins(cointest::kAdd), c.expected) << c.name;
+        EXPECT_EQ(Preferences().GetInt("Coins", -1), c.expected) << c.name;
+    }
+    constexpr int64_t kHuge = std::numeric_limits<int64_t>::max();
+    const struct {
+        int stored;
+        int64_t add;
+        int expected;
+    } cases[] = {
+        {0, INT_MAX, MaxCoins},
+        {MaxCoins, INT_MAX, MaxCoins},
+        {5, kHuge, MaxCoins},
+        {350, -350, 0},
+        {10, -11, 0},
+        {MaxCoins, INT_MIN, 0},
+        {MaxCoins, -kHuge - 1, 0},
+        {INT_MAX, -1, MaxCoins - 1},
+        {-5, -5, 0},
+        {MaxCoins, -MaxCoins, 0},
+        {700, -250, 450},  // a purchase: the price taken away
+    };
+    for (const auto& c : cases) {
+        Preferences().SetInt("Coins", c.stored);
+        EXPECT_EQ(StaticVariables::AddCoins(c.add), c.expected) << c.stored << " + " << c.add;
+        EXPECT_EQ(StaticVariables::TotalCoins(), c.expected);
+    }
 }

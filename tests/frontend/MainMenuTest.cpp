@@ -17,6 +17,7 @@
 #include "platform/sdk/AdSimulators.h"
 #include "plugins/ads/AdHelper.h"
 #include "plugins/ads/HalvoAdsHandler.h"
+#include "tests/core/CoinCases.h"
 #include "tests/frontend/MainMenuTestKit.h"
 #include "tests/plugins/ads/AdsTestKit.h"
 
@@ -137,6 +138,27 @@ TEST_F(MainMenuTest, ClaimingADayOfTwoHundredCountsTheCoinsUpByTwoHundred) {
     EXPECT_EQ(m.TextOf("DailyReward/Panel/NextRewardText"), "NEXT REWARD TIME : 24:00:00");
     ASSERT_TRUE(m.Click("DailyReward/Panel/CloseBtn"));
     EXPECT_FALSE(m.Shown("DailyReward/Panel"));
+}
+
+TEST(MainMenuDailyPrizeTest, TheDailyPrizeSaturatesAtTheCoinCap) {
+    for (const cointest::CoinCase& c : cointest::kAddCases) {
+        SCOPED_TRACE(c.name);
+        MenuWorld m;
+        m.AddSoundPlayer();
+        TopBarHandler* topBar = m.AddTopBar();
+        m.AddReadyAnalytics();
+        platform::Preferences().SetInt("Coins", c.stored);
+        m.Load("Splash");
+        ASSERT_TRUE(m.Until([&] { return m.world.ActiveSceneName() == "MainMenu"; }));
+        m.Seconds(1.6);  // day 1 is due on a first launch
+        ASSERT_EQ(m.TextOf("DailyReward/Panel/Day1/Amount"),
+                  std::to_string(cointest::kAdd) + " COINS");
+        ASSERT_TRUE(m.Click("DailyReward/Panel/Day1"));
+        EXPECT_EQ(StaticVariables::TotalCoins(), c.expected);  // stored at once
+        EXPECT_EQ(platform::Preferences().GetInt("Coins", -1), c.expected);
+        m.Seconds(1.1);  // the count-up
+        EXPECT_EQ(topBar->CoinsText->GetText(), std::to_string(c.expected));
+    }
 }
 
 TEST_F(MainMenuTest, ButtonsReportOpenTheirPagesAndPlayGoesToLevelSelection) {

@@ -36,6 +36,7 @@
 #include "platform/ui/Text.h"
 #include "plugins/ads/models/AdEvent.h"
 #include "plugins/analytics/HalvoAnalytics.h"
+#include "tests/core/CoinCases.h"
 #include "tests/platform/ClosedPort.h"
 
 using namespace platform;
@@ -212,6 +213,54 @@ TEST_F(TopBarTest, AddingCoinsStoresAtOnceAndCountsTheLabelUpOverOneSecond) {
     EXPECT_TRUE(effects->IsPlaying());
     EXPECT_DOUBLE_EQ(effects->PlayTime(), 0.0);
     EXPECT_EQ(StaticVariables::TotalCoins(), 350);
+}
+
+TEST_F(TopBarTest, AddingCoinsSaturatesAndTheCountUpEndsOnTheStoredTotal) {
+    Build();
+    Start();
+    bar->ToggleCoinBox(true);
+    for (const cointest::CoinCase& c : cointest::kAddCases) {
+        SCOPED_TRACE(c.name);
+        platform::Preferences().SetInt(PrefsConstants::Coins, c.stored);
+        const int before = StaticVariables::TotalCoins();
+        bar->AddCoins(cointest::kAdd);
+        EXPECT_EQ(StaticVariables::TotalCoins(), c.expected);  // stored at once
+        EXPECT_EQ(platform::Preferences().GetInt(PrefsConstants::Coins, -1), c.expected);
+        // One second of count-up, from the balance read back to the stored one.
+        for (int frame = 0; frame < 61; ++frame) {
+            world.Step(1.0 / 60.0);
+            const long long shown = std::stoll(bar->CoinsText->GetText());
+            EXPECT_GE(shown, before) << "frame " << frame;
+            EXPECT_LE(shown, c.expected) << "frame " << frame;
+        }
+        EXPECT_EQ(bar->CoinsText->GetText(), std::to_string(c.expected));
+        EXPECT_FALSE(effects->Loop());  // the count-up is over
+    }
+}
+
+TEST_F(TopBarTest, ACountUpFromZeroToTheCapTakesOneSecondAndEndsExactly) {
+    Build();
+    Start();
+    StaticVariables::TotalCoins(0);
+    bar->ToggleCoinBox(true);
+    bar->AddCoins(PrefsConstants::MaxCoins);
+    // However far it goes, the count-up is one second of frames, each a handful of steps:
+    // a count through every value would take minutes, so a wall-clock budget catches it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const std::string cap = std::to_string(PrefsConstants::MaxCoins);
+    std::vector<long long> shown;
+    while (effects->Loop() && shown.size() < 90 && std::chrono::steady_clock::now() < deadline) {
+        world.Step(1.0 / 60.0);
+        shown.push_back(std::stoll(bar->CoinsText->GetText()));
+    }
+    EXPECT_NEAR(static_cast<double>(shown.size()), 60, 1);
+    EXPECT_EQ(bar->CoinsText->GetText(), cap);
+    EXPECT_EQ(StaticVariables::TotalCoins(), PrefsConstants::MaxCoins);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LE(shown.back(), PrefsConstants::MaxCoins);
+    ASSERT_GE(shown.size(), 30u);
+    EXPECT_NEAR(static_cast<double>(shown[29]), PrefsConstants::MaxCoins / 2.0,
+                PrefsConstants::MaxCoins / 100.0);  // halfway up at half time
 }
 
 TEST_F(TopBarTest, MessagesCloseOnRealTimeAndTheFirstTimerHidesThePanel) {

@@ -12,9 +12,11 @@
 #include "core/StaticVariables.h"
 #include "frontend/TopBarHandler.h"
 #include "platform/core/Paths.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/sdk/AdSimulators.h"
 #include "platform/ui/Text.h"
 #include "plugins/ads/models/AdEvent.h"
+#include "tests/core/CoinCases.h"
 #include "tests/plugins/ads/AdsTestKit.h"
 
 using namespace adstest;
@@ -117,6 +119,36 @@ TEST_F(TopBarRewardTest, TheFreeCoinsOfferPaysOnlyForAWatchedAd) {
         EXPECT_EQ(StaticVariables::TotalCoins(), c.coins);
         EXPECT_FLOAT_EQ(world_.Clock().timeScale, 1.0f);
         EXPECT_EQ(bar_->CoinsText->GetText(), std::to_string(c.coins));  // counted up, or left
+
+        world_.Destroy(&bar_->GameObject());
+        world_.Destroy(&SoundHandler::Instance->GameObject());
+        world_.Destroy(&manager_->GameObject());
+        world_.Step(kFrame);
+    }
+}
+
+TEST_F(TopBarRewardTest, TheRewardedCoinsSaturateAtTheCap) {
+    for (const cointest::CoinCase& c : cointest::kAddCases) {
+        SCOPED_TRACE(c.name);
+        SoundHandler::Instance.Reset();
+        TopBarHandler::Instance.Reset();
+        nlohmann::json settings = QuickSettings(1);
+        settings["admob"]["rewarded"]["complete"] = 1;
+        settings["admob"]["rewarded"]["skip"] = 0;
+        settings["admob"]["rewarded"]["fail"] = 0;
+        settings["unity"]["rewarded"]["fillRate"] = 0;
+        AddTopBarAndSound();
+        StartLoaded(ReadData("config.json"), settings);
+        platform::Preferences().SetInt("Coins", c.stored);
+        bar_->ToggleCoinBox(true);
+        world_.SetTimeScale(1);
+
+        bar_->ShowWatchAdPanel();
+        bar_->WatchAdYes();
+        StepSeconds(2.7);  // the ad, then the message and the count-up
+        EXPECT_EQ(StaticVariables::TotalCoins(), c.expected);
+        EXPECT_EQ(platform::Preferences().GetInt("Coins", -1), c.expected);
+        EXPECT_EQ(bar_->CoinsText->GetText(), std::to_string(c.expected));
 
         world_.Destroy(&bar_->GameObject());
         world_.Destroy(&SoundHandler::Instance->GameObject());

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <memory>
+#include <vector>
 
+#include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "gameplay/Anim.h"
 #include "gameplay/AnimHandler.h"
@@ -19,8 +22,10 @@
 #include "platform/kits/VehicleController.h"
 #include "platform/kits/VehicleSettings.h"
 #include "platform/kits/WalkingController.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
+#include "tests/core/CoinCases.h"
 #include "tests/gameplay/CoreSceneKit.h"
 
 using coretest::CoreScene;
@@ -199,6 +204,34 @@ TEST(GameManagerTest, CompletionPaysAndUnlocksByTheRule) {
         EXPECT_FALSE(countdown->isTimerOn);
         EXPECT_FALSE(sound->MainSource->IsPlaying());
         EXPECT_EQ(coretest::Plays(*sound->ClipSource, "level_complete"), 1);
+    }
+}
+
+TEST(GameManagerTest, TheRewardSaturatesAtTheCoinCap) {
+    struct Case {
+        const char* name;
+        int stored, reward, expected;
+    };
+    std::vector<Case> cases;
+    for (const cointest::CoinCase& c : cointest::kAddCases)
+        cases.push_back({c.name, c.stored, cointest::kAdd, c.expected});
+    cases.push_back({"the largest reward at the cap", PrefsConstants::MaxCoins, INT_MAX,
+                     PrefsConstants::MaxCoins});
+    cases.push_back({"the largest reward from nothing", 0, INT_MAX, PrefsConstants::MaxCoins});
+    cases.push_back({"a negative reward takes no more than there is", 50, INT_MIN, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreScene scene;
+        scene.AddLevels(1, {});
+        scene.levels->LevelOrder.push_back(0);
+        scene.levels->Levels[0].Reward = c.reward;
+        scene.Wake();
+        platform::Preferences().SetInt(PrefsConstants::Coins, c.stored);
+        scene.levels->StartLevel(0);
+        scene.manager->LevelComplete();
+        EXPECT_EQ(StaticVariables::TotalCoins(), c.expected);
+        EXPECT_EQ(platform::Preferences().GetInt(PrefsConstants::Coins, -1), c.expected);
+        EXPECT_TRUE(scene.hud->CompletePanel->ActiveSelf());
     }
 }
 

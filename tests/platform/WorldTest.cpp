@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
 #include "core/StaticVariables.h"
 #include "platform/core/Application.h"
 #include "platform/core/SingleInstance.h"
@@ -328,6 +334,71 @@ TEST(Tweens, FloatIntegerAndDelayedCalls) {
     EXPECT_NEAR(fills[44], 0.5f, 1e-5);
     EXPECT_EQ(fills.back(), 1.0f);
     EXPECT_EQ(counts, (std::vector<int>{11, 12, 13, 14, 15}));
+}
+
+TEST(Tweens, IntegerCountsMakeABoundedNumberOfStepsAndEndExactly) {
+    constexpr int64_t kMaxSteps = Tweener::kMaxIntegerSteps;
+    const struct {
+        int from, to;
+    } cases[] = {
+        {10, 15},
+        {0, 1000},
+        {0, 1001},
+        {-5, 5},
+        {7, 7},
+        {20, -20},
+        {0, 999'999'999},
+        {INT_MAX, INT_MIN},
+        {INT_MIN, INT_MAX},
+        {INT_MAX - 3, INT_MAX},
+        {-1, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        World world;
+        SceneObject* o = world.CreateObject("o");
+        std::vector<int> steps;
+        int completions = 0;
+        TweenId id;
+        id = world.Tweens().Integer(
+            o, c.from, c.to, 1.0f,
+            [&](int v) {
+                steps.push_back(v);
+                // A runaway count is cut off here rather than left to run for minutes.
+                if (static_cast<int64_t>(steps.size()) > kMaxSteps) world.Tweens().Kill(id);
+            },
+            [&] { ++completions; });
+        StepFrames(world, 30);
+        const int64_t halfway = steps.empty() ? c.from : steps.back();
+        StepFrames(world, 29);
+        EXPECT_EQ(completions, 0);
+        StepFrames(world, 1);  // one second of game time: the count is over
+        EXPECT_EQ(completions, 1);
+        EXPECT_FALSE(world.Tweens().IsActive(id));
+
+        const int64_t distance = std::abs(int64_t{c.to} - int64_t{c.from});
+        const int64_t stride = std::max<int64_t>(1, (distance + kMaxSteps - 1) / kMaxSteps);
+        // Every stride-th value short of the end, then the end: never more than the bound.
+        EXPECT_EQ(static_cast<int64_t>(steps.size()), (distance + stride - 1) / stride);
+        EXPECT_LE(static_cast<int64_t>(steps.size()), kMaxSteps);
+        if (distance == 0) continue;
+        EXPECT_EQ(steps.back(), c.to);  // exactly, however far the count went
+        // Strictly in one direction, never past the end, about half way at half time.
+        const int64_t dir = c.to > c.from ? 1 : -1;
+        int64_t previous = c.from;
+        for (const int v : steps) {
+            EXPECT_GT((v - previous) * dir, 0) << v;
+            EXPECT_LE((v - int64_t{c.to}) * dir, 0) << v;
+            previous = v;
+        }
+        EXPECT_LE(std::abs(2 * halfway - c.from - int64_t{c.to}), 2 * stride + 2);
+        // A short count reports every value on the way.
+        if (distance <= kMaxSteps) {
+            for (size_t i = 0; i < steps.size(); ++i) {
+                EXPECT_EQ(steps[i], c.from + dir * static_cast<int64_t>(i + 1));
+            }
+        }
+    }
 }
 
 TEST(Tweens, TargetGoneEndsQuietly) {
