@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Each installs what is
 # missing, configures, builds and then runs.
-.PHONY: all bootstrap build run test test-asan test-clang bench validate clean fuzz
+.PHONY: all bootstrap build run test test-asan test-clang bench validate clean fuzz kill-loop
 
 ARGS ?=
 
@@ -40,18 +40,26 @@ validate: build
 # Builds the fuzz targets and runs each for FUZZ_SECONDS (30) on its own copy of the seeds in
 # build-fuzz/corpus/<target> (new entries land there, never in fuzz/corpus). Crashes go to
 # build-fuzz/crashes/. Fails when any target finds one. Temp files go to /dev/shm when it is
-# writable (SQLite's syncs are cheap there) unless TMPDIR says otherwise.
+# writable (SQLite's syncs are cheap there) unless TMPDIR says otherwise. Documents may grow
+# to 256 KiB, deep enough for nesting faults (15,000 levels take about 30 KB); the HTTP and
+# image targets stop at 64 KiB, the file host's request heads and icon addresses at 8 KiB.
 fuzz: bootstrap
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@st=0; for src in fuzz/fuzz_*.cpp; do t=$$(basename $$src .cpp); \
+	  case $$t in fuzz_wav|fuzz_prefs|fuzz_texture|fuzz_http_response) len=65536;; \
+	    fuzz_file_host|fuzz_icon_address) len=8192;; *) len=262144;; esac; \
 	  mkdir -p build-fuzz/corpus/$$t build-fuzz/crashes; \
 	  cp -n fuzz/corpus/$$t/* build-fuzz/corpus/$$t/ 2>/dev/null; \
-	  echo "== $$t ($(or $(FUZZ_SECONDS),30) s)"; \
+	  echo "== $$t ($(or $(FUZZ_SECONDS),30) s, -max_len=$$len)"; \
 	  TMPDIR=$${TMPDIR:-$$([ -w /dev/shm ] && echo /dev/shm || echo /tmp)} \
 	  TILLBROOK_FUZZ_QUIET=1 build-fuzz/bin/$$t -max_total_time=$(or $(FUZZ_SECONDS),30) -timeout=10 \
-	    -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$t- build-fuzz/corpus/$$t \
-	    || st=1; done; exit $$st
+	    -max_len=$$len -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/$$t- \
+	    build-fuzz/corpus/$$t || st=1; done; exit $$st
+
+# The game killed at random moments over one data folder, checking the store after each kill.
+kill-loop: build
+	scripts/kill-loop
 
 clean:
 	rm -rf build build-release build-asan build-clang build-fuzz
