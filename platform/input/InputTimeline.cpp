@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Printable.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSource.h"
 #include "platform/ui/PointerInterceptor.h"
@@ -49,33 +50,6 @@ constexpr ActionKey kActionKeys[] = {
 // Keys that go with an action.
 constexpr const char* kExtraKeys[] = {"t",     "realTime", "value", "delta",
                                       "state", "pointer",  "direct"};
-
-constexpr size_t kMaxQuoted = 200;
-
-// At most kMaxQuoted bytes of a value from the file (cut on a character boundary), with
-// control characters escaped, so that every error and report stays one short line.
-std::string Printable(std::string_view s) {
-    size_t keep = std::min(s.size(), kMaxQuoted);
-    while (keep < s.size() && keep > 0 && (static_cast<unsigned char>(s[keep]) & 0xC0) == 0x80)
-        --keep;
-    std::string out;
-    out.reserve(keep + 8);
-    for (const char c : s.substr(0, keep)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\n')
-            out.append("\\n");
-        else if (c == '\t')
-            out.append("\\t");
-        else if (c == '\r')
-            out.append("\\r");
-        else if (u < 0x20 || u == 0x7F)
-            out.append(fmt::format("\\x{:02x}", u));
-        else
-            out.push_back(c);
-    }
-    if (keep < s.size()) out.append("...");
-    return out;
-}
 
 // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).
 std::string Quote(std::string_view s) {

@@ -1,5 +1,8 @@
 #include "platform/render/Texture.h"
 
+#include "platform/core/Printable.h"
+#include "platform/render/JpegTables.h"
+
 #include <stb_image.h>
 
 #include <climits>
@@ -46,15 +49,20 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
     if (bytes.size() > size_t(INT_MAX)) return fail("image data too large");
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
+    // The decoder reads huffman tables while it reads the header: check them first.
+    if (!JpegHuffmanTablesSound(bytes)) return fail("not an image: bad huffman table");
     // Read the header first, so a hostile size is refused before anything is allocated.
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &channels))
-        return fail(std::string("not an image: ") + stbi_failure_reason());
+        return fail("not an image: " +
+                    Printable(stbi_failure_reason() ? stbi_failure_reason() : ""));
     if (w <= 0 || h <= 0 || int64_t(w) * int64_t(h) > kMaxPixels)
         return fail("image is " + std::to_string(w) + " x " + std::to_string(h) +
                     " pixels, over the limit");
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
-    if (!pixels) return fail(std::string("cannot decode image: ") + stbi_failure_reason());
+    if (!pixels)
+        return fail("cannot decode image: " +
+                    Printable(stbi_failure_reason() ? stbi_failure_reason() : ""));
     std::vector<uint8_t> rgba(pixels, pixels + size_t(w) * size_t(h) * 4u);
     stbi_image_free(pixels);
     return FromRgba(w, h, std::move(rgba));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/core/PlatformSettings.h"
+#include "platform/core/Printable.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdOverlay.h"
 #include "platform/sdk/admob/AdmobSdk.h"
@@ -27,8 +28,9 @@ class SettingsReader {
 public:
     explicit SettingsReader(std::vector<std::string>& errors) : errors_(errors) {}
 
+    // Keys come from the file: quoted printable, so an error stays one line.
     void Error(const std::string& where, const std::string& what) {
-        errors_.push_back(where + ": " + what);
+        errors_.push_back(Printable(where) + ": " + what);
     }
 
     bool Object(const nlohmann::json& j, const std::string& where,

@@ -42,6 +42,7 @@ TEST(AdSimulatorSettings, ErrorsNameTheKey) {
          "ads.unity.placements.video_1: expected \"interstitial\" or \"rewarded\""},
         {{{"admob", {{"interstitial", {{"complete", 0}}}}}}, "add up to 0"},
         {{{"colour", 1}}, "ads.colour: unknown key"},
+        {{{"a\nb", 1}}, "ads.a\\nb: unknown key"},  // one line, whatever the key holds
     };
     for (const Case& c : cases) {
         AdSimulatorSettings settings;

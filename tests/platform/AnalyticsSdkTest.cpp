@@ -157,6 +157,7 @@ TEST(AnalyticsSettingsTest, SectionsAreCheckedKeyByKey) {
          "analytics.checkSeconds: expected seconds from 0 to 3600"},
         {R"({"checkThrows": 1})", false, 0, 0.25, "analytics.checkThrows: expected true or false"},
         {R"({"dependencyStatu": 3})", false, 0, 0.25, "analytics.dependencyStatu: unknown key"},
+        {R"({"a\nb": 3})", false, 0, 0.25, "analytics.a\\nb: unknown key"},
         {R"([1])", false, 0, 0.25, "analytics: expected an object"},
     };
     for (const Case& c : cases) {

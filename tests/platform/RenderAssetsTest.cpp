@@ -88,6 +88,35 @@ TEST(RenderTexture, BytesThatAreNoImageFailWithAReason) {
     EXPECT_EQ(Texture::Decode(cases[1], nullptr), nullptr);  // no error wanted: still fine
 }
 
+// Hostile images from the network: a huffman table of more codes than a table holds (the
+// decoder would write past its arrays; the sanitizers see it), and a chunk name of raw bytes
+// that the decoder's reason quotes. Each is refused with one printable line.
+TEST(RenderTexture, HostileImagesAreRefusedWithOnePrintableLine) {
+    Bytes jpg;
+    ASSERT_TRUE(stbi_write_jpg_to_func(Append, &jpg, 16, 8, 3, Picture(3).data(), 95));
+    Bytes tooManyCodes = jpg;
+    size_t table = 0;
+    for (size_t i = 0; i + 1 < tooManyCodes.size() && !table; ++i)
+        if (tooManyCodes[i] == 0xFF && tooManyCodes[i + 1] == 0xC4) table = i;
+    ASSERT_NE(table, 0u);
+    for (size_t count = 0; count < 16; ++count) tooManyCodes[table + 5 + count] = 0xFF;
+    const Bytes cases[] = {
+        {0xFF, 0xD8, 0xFF, 0xC4, 0xA2, 0x00, 0x00, 0xC6, 0xC8},  // cut short inside the table
+        tooManyCodes,
+        {0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A, 0, 0,    0,    0x0D, 'I',
+         'H',  'D', 'R', 0,    0,    0,    4,    0,    0, 0,    4,    8,    6,
+         0,    0,   0,   0xF1, 0x9E, 0x7E, 0,    0,    0, 0x0A, 0x1A, 0x0A},
+    };
+    for (const Bytes& bytes : cases) {
+        std::string error;
+        EXPECT_EQ(Texture::Decode(bytes, &error), nullptr) << bytes.size() << " bytes";
+        EXPECT_FALSE(error.empty());
+        for (const char c : error) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(Texture::Decode(jpg, &error)) << error << ": a sound table still decodes";
+}
+
 TEST(RenderTexture, RgbaSizesMustAgree) {
     EXPECT_TRUE(Texture::FromRgba(2, 1, Bytes(8, 255)));
     EXPECT_EQ(Texture::FromRgba(2, 2, Bytes(8, 255)), nullptr);

@@ -1,5 +1,7 @@
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 
+#include "platform/core/Printable.h"
+
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -88,7 +90,7 @@ bool AnalyticsSettings::FromJson(const nlohmann::json& section, AnalyticsSetting
     AnalyticsSettings read;
     const size_t before = errors.size();
     for (const auto& [key, value] : section.items()) {
-        const std::string where = "analytics." + key + ": ";
+        const std::string where = "analytics." + Printable(key) + ": ";
         if (key == "dependencyStatus") {
             if (!value.is_number_integer() || value.get<int64_t>() < 0 || value.get<int64_t>() > 7)
                 errors.push_back(where + "expected an integer status from 0 to 7");
