@@ -19,7 +19,10 @@ public:
 
     // Joins the world's frame; transfers still running end as connection errors.
     void Install(World& world, HttpDelivery delivery = HttpDelivery::OnArrival,
-                 double waitSeconds = kHttpNextFrameWaitSeconds);
+                 double waitSeconds = kHttpNextFrameWaitSeconds,
+                 double timeoutSeconds = kHttpTimeoutSeconds);
+    // The time-out of a request that sets none.
+    double DefaultTimeoutSeconds() const;
     // True when installed in the current world.
     bool Installed() const;
     // Begins a transfer (or ends the request at once when it cannot begin).
