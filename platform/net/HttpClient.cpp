@@ -131,7 +131,7 @@ struct HttpClient::Impl {
             r.Finish(HttpResult::ConnectionError, 0,
                      t.error[0] ? std::string(t.error) : curl_easy_strerror(code));
         } else if (status < 200 || status > 299) {
-            if (r.Kind() == HttpBodyKind::Image) r.text_.clear();
+            if (r.Kind() != HttpBodyKind::Text) r.text_.clear();
             r.Finish(HttpResult::ProtocolError, status, "HTTP status " + std::to_string(status));
         } else if (r.Kind() == HttpBodyKind::Image) {
             std::string error;
@@ -257,6 +257,14 @@ void HttpClient::Install(World& world, HttpDelivery delivery, double waitSeconds
     impl_->delivery = delivery;
     impl_->waitSeconds = waitSeconds;
     impl_->timeoutSeconds = timeoutSeconds;
+}
+
+HttpDelivery HttpClient::Delivery() const {
+    return impl_->delivery;
+}
+
+double HttpClient::WaitSeconds() const {
+    return impl_->waitSeconds;
 }
 
 double HttpClient::DefaultTimeoutSeconds() const {

@@ -21,6 +21,10 @@ public:
     void Install(World& world, HttpDelivery delivery = HttpDelivery::OnArrival,
                  double waitSeconds = kHttpNextFrameWaitSeconds,
                  double timeoutSeconds = kHttpTimeoutSeconds);
+    // How and within what wait requests end, as installed; work that comes with a download
+    // (decoding it elsewhere) keeps to the same frames.
+    HttpDelivery Delivery() const;
+    double WaitSeconds() const;
     // The time-out of a request that sets none.
     double DefaultTimeoutSeconds() const;
     // True when installed in the current world.

@@ -41,7 +41,9 @@ namespace platform {
 class Texture;
 class World;
 
-enum class HttpBodyKind { Text, Image };
+// Text: a document (1 MiB). Image: decoded here into a texture (4 MiB of body). Bytes: an
+// image's body as it came (4 MiB), for a caller that decodes it elsewhere.
+enum class HttpBodyKind { Text, Image, Bytes };
 
 enum class HttpResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
@@ -61,8 +63,8 @@ public:
     HttpResult Result() const { return result_; }
     // The final HTTP status, 0 when no answer came.
     long ResponseCode() const { return responseCode_; }
-    // The body of a text request (also on a protocol error, when the server sent one);
-    // empty for an image request.
+    // The body of a text or bytes request (a text one's also on a protocol error, when the
+    // server sent one); empty for an image request.
     const std::string& Text() const { return text_; }
     // The decoded image of a successful image request, else null.
     std::shared_ptr<Texture> GetTexture() const { return texture_; }
@@ -70,7 +72,7 @@ public:
     const std::string& Url() const { return url_; }
     HttpBodyKind Kind() const { return kind_; }
     size_t MaxBodyBytes() const {
-        return kind_ == HttpBodyKind::Image ? kMaxImageBytes : kMaxTextBytes;
+        return kind_ == HttpBodyKind::Text ? kMaxTextBytes : kMaxImageBytes;
     }
 
     // The time-out it was started with, seconds.
