@@ -3,11 +3,16 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Paths.h"
 
@@ -18,6 +23,68 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uintmax_t kMaxServedBytes = uintmax_t{16} << 20;
+// Connections served at once; each holds its thread until its request is answered or it
+// times out.
+constexpr size_t kWorkers = 8;
+// Accepted connections waiting for a thread; past this the accept loop waits, and further
+// clients wait in the kernel's backlog.
+constexpr size_t kMaxWaiting = 512;
+// A connection that sends no request within this is closed; so is one that stalls mid-request
+// or stops reading the answer.
+constexpr time_t kIdleSeconds = 1;
+constexpr time_t kReadSeconds = 1;
+constexpr time_t kWriteSeconds = 2;
+
+// The server's connections, newest first: a connection that stays idle holds a thread only
+// until its time-out, and a flood of them opened earlier never sits ahead of a fresh request.
+class ConnectionQueue final : public httplib::TaskQueue {
+public:
+    ConnectionQueue() {
+        for (size_t i = 0; i < kWorkers; ++i) threads_.emplace_back([this] { Work(); });
+    }
+
+    void enqueue(std::function<void()> fn) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return waiting_.size() < kMaxWaiting || shutdown_; });
+        waiting_.push_back(std::move(fn));
+        lock.unlock();
+        ready_.notify_one();
+    }
+
+    // Every waiting connection still runs: it sees the server stopped and closes at once.
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            shutdown_ = true;
+        }
+        ready_.notify_all();
+        room_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ready_.wait(lock, [this] { return !waiting_.empty() || shutdown_; });
+                if (waiting_.empty()) return;
+                fn = std::move(waiting_.back());
+                waiting_.pop_back();
+            }
+            room_.notify_one();
+            fn();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::deque<std::function<void()>> waiting_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable room_;
+    bool shutdown_ = false;
+};
 
 const char* ContentType(const fs::path& file) {
     static constexpr std::pair<std::string_view, const char*> kTypes[] = {
@@ -61,10 +128,13 @@ public:
     ~EmbeddedServer() { Stop(); }
 
     bool Start(std::string* error) {
-        server_.new_task_queue = [] { return new httplib::ThreadPool(4); };
+        server_.new_task_queue = [] { return new ConnectionQueue(); };
         // One request per connection: a client's idle kept-alive connection would hold up
         // the stop at exit.
         server_.set_keep_alive_max_count(1);
+        server_.set_keep_alive_timeout(kIdleSeconds);
+        server_.set_read_timeout(kReadSeconds);
+        server_.set_write_timeout(kWriteSeconds);
         server_.set_payload_max_length(64 * 1024);  // it is read from, never written to
         server_.Get("/connectivity",
                     [](const httplib::Request&, httplib::Response& res) { res.status = 204; });

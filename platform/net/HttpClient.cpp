@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -49,6 +50,7 @@ struct HttpClient::Impl {
     const World* world = nullptr;
     HttpDelivery delivery = HttpDelivery::OnArrival;
     double waitSeconds = kHttpNextFrameWaitSeconds;
+    double timeoutSeconds = kHttpTimeoutSeconds;
 
     Impl() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -85,6 +87,10 @@ struct HttpClient::Impl {
     bool Configure(Transfer& t) {
         CURL* e = t.easy;
         const auto cap = static_cast<curl_off_t>(t.request->MaxBodyBytes());
+        // At least 1 ms: curl reads 0 as no time-out at all.
+        const double seconds = t.request->TimeoutSeconds();
+        const long timeoutMs =
+            std::isnan(seconds) ? 1L : static_cast<long>(std::clamp(seconds * 1000.0, 1.0, 1e9));
         return curl_easy_setopt(e, CURLOPT_URL, t.request->Url().c_str()) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK &&
@@ -96,6 +102,7 @@ struct HttpClient::Impl {
                curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK &&
+               curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
                curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK &&
@@ -115,12 +122,16 @@ struct HttpClient::Impl {
             r.Finish(HttpResult::DataProcessingError, status, "body larger than " + cap);
         } else if (code == CURLE_TOO_MANY_REDIRECTS) {
             r.Finish(HttpResult::ProtocolError, status, "more than 5 redirects");
+        } else if (code == CURLE_OPERATION_TIMEDOUT) {
+            r.text_.clear();
+            r.Finish(HttpResult::ConnectionError, 0,
+                     fmt::format("not complete within {:g} s", r.TimeoutSeconds()));
         } else if (code != CURLE_OK) {
             r.text_.clear();
             r.Finish(HttpResult::ConnectionError, 0,
                      t.error[0] ? std::string(t.error) : curl_easy_strerror(code));
         } else if (status < 200 || status > 299) {
-            if (r.Kind() == HttpBodyKind::Image) r.text_.clear();
+            if (r.Kind() != HttpBodyKind::Text) r.text_.clear();
             r.Finish(HttpResult::ProtocolError, status, "HTTP status " + std::to_string(status));
         } else if (r.Kind() == HttpBodyKind::Image) {
             std::string error;
@@ -215,8 +226,11 @@ void HttpRequest::Finish(HttpResult result, long responseCode, std::string error
     result_ = result;
 }
 
-std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpBodyKind kind) {
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpBodyKind kind,
+                                              std::optional<double> timeoutSeconds) {
     auto request = std::make_shared<HttpRequest>(std::move(url), kind);
+    request->timeoutSeconds_ =
+        timeoutSeconds.value_or(HttpClient::Instance().DefaultTimeoutSeconds());
     HttpClient::Instance().Start(request);
     return request;
 }
@@ -229,7 +243,8 @@ HttpClient& HttpClient::Instance() {
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 HttpClient::~HttpClient() = default;
 
-void HttpClient::Install(World& world, HttpDelivery delivery, double waitSeconds) {
+void HttpClient::Install(World& world, HttpDelivery delivery, double waitSeconds,
+                         double timeoutSeconds) {
     for (auto& t : impl_->transfers) {
         t->request->text_.clear();
         t->request->Finish(HttpResult::ConnectionError, 0, "the HTTP client was reinstalled");
@@ -241,6 +256,19 @@ void HttpClient::Install(World& world, HttpDelivery delivery, double waitSeconds
     impl_->world = &world;
     impl_->delivery = delivery;
     impl_->waitSeconds = waitSeconds;
+    impl_->timeoutSeconds = timeoutSeconds;
+}
+
+HttpDelivery HttpClient::Delivery() const {
+    return impl_->delivery;
+}
+
+double HttpClient::WaitSeconds() const {
+    return impl_->waitSeconds;
+}
+
+double HttpClient::DefaultTimeoutSeconds() const {
+    return impl_->timeoutSeconds;
 }
 
 bool HttpClient::Installed() const {
@@ -278,8 +306,8 @@ void HttpClient::Poll(uint64_t frame) {
     }
 }
 
-void InstallHttp(World& world, HttpDelivery delivery, double waitSeconds) {
-    HttpClient::Instance().Install(world, delivery, waitSeconds);
+void InstallHttp(World& world, HttpDelivery delivery, double waitSeconds, double timeoutSeconds) {
+    HttpClient::Instance().Install(world, delivery, waitSeconds, timeoutSeconds);
 }
 
 }  // namespace platform

@@ -19,7 +19,14 @@ public:
 
     // Joins the world's frame; transfers still running end as connection errors.
     void Install(World& world, HttpDelivery delivery = HttpDelivery::OnArrival,
-                 double waitSeconds = kHttpNextFrameWaitSeconds);
+                 double waitSeconds = kHttpNextFrameWaitSeconds,
+                 double timeoutSeconds = kHttpTimeoutSeconds);
+    // How and within what wait requests end, as installed; work that comes with a download
+    // (decoding it elsewhere) keeps to the same frames.
+    HttpDelivery Delivery() const;
+    double WaitSeconds() const;
+    // The time-out of a request that sets none.
+    double DefaultTimeoutSeconds() const;
     // True when installed in the current world.
     bool Installed() const;
     // Begins a transfer (or ends the request at once when it cannot begin).

@@ -14,19 +14,22 @@
 //
 // Result classes:
 //   Success              a 2xx answer whose body was read in full (and, for an image, decoded)
-//   ConnectionError      no answer: refused, unresolved, TLS not verified, connect time-out
-//                        (30 s), a URL that is not http(s), no HTTP client installed
+//   ConnectionError      no answer: refused, unresolved, TLS not verified, not complete
+//                        within its time-out (30 s unless set), a URL that is not http(s),
+//                        no HTTP client installed
 //   ProtocolError        an answer whose final status is not 2xx (ResponseCode() says which),
 //                        or more than 5 redirects
 //   DataProcessingError  a body over its bound (text 1 MiB, image 4 MiB), an image body
 //                        that does not decode or that holds more than 4096 x 4096 pixels
-// Redirects are followed up to 5 times; TLS certificates and host names are verified. There
-// is no time-out other than the connect time-out. Error() is a one-line reason for anything
-// but Success. Main thread only.
+// Redirects are followed up to 5 times; TLS certificates and host names are verified. A
+// request has a total time-out, connect to last byte: a host that accepts and never answers,
+// or drips its answer, must not hold a caller off its fallback for the run. Error() is a
+// one-line reason for anything but Success. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +41,9 @@ namespace platform {
 class Texture;
 class World;
 
-enum class HttpBodyKind { Text, Image };
+// Text: a document (1 MiB). Image: decoded here into a texture (4 MiB of body). Bytes: an
+// image's body as it came (4 MiB), for a caller that decodes it elsewhere.
+enum class HttpBodyKind { Text, Image, Bytes };
 
 enum class HttpResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
@@ -48,17 +53,18 @@ public:
     static constexpr size_t kMaxImageBytes = size_t{4} << 20;
     static constexpr int64_t kMaxImagePixels = int64_t{4096} * 4096;
 
-    // Starts a GET. Keep the returned pointer while awaiting it; a request nobody holds any
-    // more is abandoned.
-    static std::shared_ptr<HttpRequest> Get(std::string url,
-                                            HttpBodyKind kind = HttpBodyKind::Text);
+    // Starts a GET that fails as a connection error when not complete within `timeoutSeconds`
+    // (default: the client's, see InstallHttp). Keep the returned pointer while awaiting it;
+    // a request nobody holds any more is abandoned.
+    static std::shared_ptr<HttpRequest> Get(std::string url, HttpBodyKind kind = HttpBodyKind::Text,
+                                            std::optional<double> timeoutSeconds = {});
 
     bool IsDone() const override { return result_ != HttpResult::InProgress; }
     HttpResult Result() const { return result_; }
     // The final HTTP status, 0 when no answer came.
     long ResponseCode() const { return responseCode_; }
-    // The body of a text request (also on a protocol error, when the server sent one);
-    // empty for an image request.
+    // The body of a text or bytes request (a text one's also on a protocol error, when the
+    // server sent one); empty for an image request.
     const std::string& Text() const { return text_; }
     // The decoded image of a successful image request, else null.
     std::shared_ptr<Texture> GetTexture() const { return texture_; }
@@ -66,8 +72,11 @@ public:
     const std::string& Url() const { return url_; }
     HttpBodyKind Kind() const { return kind_; }
     size_t MaxBodyBytes() const {
-        return kind_ == HttpBodyKind::Image ? kMaxImageBytes : kMaxTextBytes;
+        return kind_ == HttpBodyKind::Text ? kMaxTextBytes : kMaxImageBytes;
     }
+
+    // The time-out it was started with, seconds.
+    double TimeoutSeconds() const { return timeoutSeconds_; }
 
     HttpRequest(std::string url, HttpBodyKind kind) : url_(std::move(url)), kind_(kind) {}
 
@@ -77,6 +86,7 @@ private:
 
     std::string url_;
     HttpBodyKind kind_;
+    double timeoutSeconds_ = 0;
     HttpResult result_ = HttpResult::InProgress;
     long responseCode_ = 0;
     std::string text_;
@@ -99,9 +109,12 @@ enum class HttpDelivery {
 
 // Installs the HTTP client into the world's frame (polled at the start of each frame); every
 // world that makes requests needs it, tests' worlds included. Transfers still running from an
-// earlier install end as connection errors.
+// earlier install end as connection errors. `timeoutSeconds` is the total time-out of a
+// request that sets none.
 inline constexpr double kHttpNextFrameWaitSeconds = 5;
+inline constexpr double kHttpTimeoutSeconds = 30;
 void InstallHttp(World& world, HttpDelivery delivery = HttpDelivery::OnArrival,
-                 double waitSeconds = kHttpNextFrameWaitSeconds);
+                 double waitSeconds = kHttpNextFrameWaitSeconds,
+                 double timeoutSeconds = kHttpTimeoutSeconds);
 
 }  // namespace platform

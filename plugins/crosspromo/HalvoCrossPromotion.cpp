@@ -12,6 +12,7 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Image.h"
 #include "plugins/crosspromo/IconAddress.h"
+#include "plugins/crosspromo/IconDecoder.h"
 
 namespace Halvo::CrossPromoPlugin {
 
@@ -20,6 +21,16 @@ namespace {
 // start an endless run of downloads.
 constexpr size_t kMaxUnits = 64;
 constexpr float kPixelsPerUnit = 10.0f;
+// The icons' bytes are kept, to decode each again when its turn comes; past this total a
+// further icon is left out, like one that failed to download.
+constexpr size_t kMaxKeptBytes = size_t{32} << 20;
+
+std::shared_ptr<platform::Sprite> WholeSprite(const std::shared_ptr<platform::Texture>& texture) {
+    if (!texture || texture->Width() <= 0) return nullptr;
+    const platform::SpriteRect whole{0, 0, static_cast<float>(texture->Width()),
+                                     static_cast<float>(texture->Height())};
+    return platform::Sprite::Create(texture, whole, {0, 0}, kPixelsPerUnit);
+}
 }  // namespace
 
 void CrossPromotionUnit::Reflect(platform::RecordBuilder<CrossPromotionUnit>& b) {
@@ -64,7 +75,11 @@ void HalvoCrossPromotion::Download() {
     StopRoutine(iconRoutine);
     CancelInvoke("ChangeIcon");
     CancelInvoke("ShowCrossPromotionIcon");
+    StopRoutine(prepareRoutine);
     crossPromotionData = CrossPromotionData{};
+    iconBytes.clear();
+    keptBytes = 0;
+    changePending = false;
     listRoutine = StartRoutine(DownloadDataTimed());
 }
 
@@ -86,23 +101,56 @@ platform::Routine HalvoCrossPromotion::DownloadDataTimed() {
     iconRoutine = StartRoutine(DownloadIcons(url));
 }
 
+// Each icon is checked by decoding it off the frame; only the first two (the first shown and
+// the next) keep their pixels, the others are decoded again when their turn comes.
 platform::Routine HalvoCrossPromotion::DownloadIcons(std::string listUrl) {
     for (size_t i = 0; i < units.size(); ++i) {
         const CrossPromotionUnit unit = units[i];
         const auto request = platform::HttpRequest::Get(ResolveAddress(listUrl, unit.IconUrl),
-                                                        platform::HttpBodyKind::Image);
+                                                        platform::HttpBodyKind::Bytes);
         co_await *request;
         if (request->Result() != platform::HttpResult::Success) continue;
-        const std::shared_ptr<platform::Texture> texture = request->GetTexture();
-        if (!texture) continue;
-        const platform::SpriteRect whole{0, 0, static_cast<float>(texture->Width()),
-                                         static_cast<float>(texture->Height())};
-        auto sprite = platform::Sprite::Create(texture, whole, {0, 0}, kPixelsPerUnit);
-        if (!sprite || !sprite->Texture() || sprite->Texture()->Width() <= 0) continue;
+        const std::string& body = request->Text();
+        const std::span<const uint8_t> header(reinterpret_cast<const uint8_t*>(body.data()),
+                                              body.size());
+        if (!IconDecoder::FitsBound(header) || keptBytes + body.size() > kMaxKeptBytes) continue;
+        auto bytes = std::make_shared<const std::string>(body);
+        const bool keep = crossPromotionData.GameIcons.size() < 2;
+        const auto decode = IconDecoder::Start(bytes, keep);
+        co_await platform::NextFrame{};
+        decode->Settle();
+        co_await *decode;
+        if (!decode->Ok()) continue;
+        std::shared_ptr<platform::Sprite> sprite;
+        if (keep && !(sprite = WholeSprite(decode->Texture()))) continue;
+        keptBytes += bytes->size();
         crossPromotionData.GameIcons.push_back(std::move(sprite));
         crossPromotionData.GameUrls.push_back(unit.GameUrl);
+        iconBytes.push_back(std::move(bytes));
     }
     if (!crossPromotionData.GameIcons.empty()) ShowCrossPromotionIcon();
+}
+
+// Decodes icon `index` again for its coming turn; a change that found it not ready yet
+// happens once it is.
+platform::Routine HalvoCrossPromotion::PrepareIconTimed(size_t index) {
+    const auto decode = IconDecoder::Start(iconBytes[index], true);
+    co_await platform::NextFrame{};
+    decode->Settle();
+    co_await *decode;
+    auto& icons = crossPromotionData.GameIcons;
+    if (index >= icons.size()) co_return;
+    if (decode->Ok()) icons[index] = WholeSprite(decode->Texture());
+    if (changePending && icons[index]) {
+        changePending = false;
+        ChangeIcon();
+    }
+}
+
+size_t HalvoCrossPromotion::NextIndex() const {
+    const int count = static_cast<int>(crossPromotionData.GameIcons.size());
+    const int next = iconIndex + 1;
+    return static_cast<size_t>(next < 0 || next >= count ? 0 : next);
 }
 
 void HalvoCrossPromotion::ShowCrossPromotionIcon() {
@@ -111,12 +159,24 @@ void HalvoCrossPromotion::ShowCrossPromotionIcon() {
 }
 
 void HalvoCrossPromotion::ChangeIcon() {
-    const auto& icons = crossPromotionData.GameIcons;
+    auto& icons = crossPromotionData.GameIcons;
     if (icons.empty()) return;
+    const size_t next = NextIndex();
+    if (!icons[next]) {  // still being decoded: the change waits for it
+        changePending = true;
+        if (!IsRoutineRunning(prepareRoutine))
+            prepareRoutine = StartRoutine(PrepareIconTimed(next));
+        return;
+    }
     if (platform::SceneObject* parent = ParentObject.Get()) parent->SetActive(true);
-    ++iconIndex;
-    if (iconIndex < 0 || iconIndex >= static_cast<int>(icons.size())) iconIndex = 0;
-    if (platform::Image* pic = IconPic.Get()) pic->SetSprite(icons[static_cast<size_t>(iconIndex)]);
+    iconIndex = static_cast<int>(next);
+    if (platform::Image* pic = IconPic.Get()) pic->SetSprite(icons[next]);
+    // Only the shown icon and the next keep their pixels.
+    const size_t following = NextIndex();
+    for (size_t i = 0; i < icons.size(); ++i)
+        if (i != next && i != following) icons[i].reset();
+    if (!icons[following] && !IsRoutineRunning(prepareRoutine))
+        prepareRoutine = StartRoutine(PrepareIconTimed(following));
 }
 
 void HalvoCrossPromotion::HideIcon() {

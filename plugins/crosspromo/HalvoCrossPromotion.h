@@ -4,6 +4,7 @@
 // scene is created. Must not sit inside ParentObject: hiding the holder would stop the
 // downloads.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,19 +51,28 @@ class HalvoCrossPromotion : public platform::Component {
     bool IsDownloading() const {
         return IsRoutineRunning(listRoutine) || IsRoutineRunning(iconRoutine);
     }
+    // An icon is being decoded for its coming turn.
+    bool IsPreparing() const { return IsRoutineRunning(prepareRoutine); }
     int IconIndex() const { return iconIndex; }
 
 private:
     platform::Routine DownloadDataTimed();
     platform::Routine DownloadIcons(std::string listUrl);
+    platform::Routine PrepareIconTimed(size_t index);
     void ShowCrossPromotionIcon();
     void ChangeIcon();
+    size_t NextIndex() const;
 
     std::vector<CrossPromotionUnit> units;
     CrossPromotionData crossPromotionData;
     int iconIndex = -1;
     platform::RoutineHandle listRoutine;
     platform::RoutineHandle iconRoutine;
+    platform::RoutineHandle prepareRoutine;
+    // The downloaded bytes of each icon in GameIcons, and their total.
+    std::vector<std::shared_ptr<const std::string>> iconBytes;
+    size_t keptBytes = 0;
+    bool changePending = false;  // a change waits for its icon's decode
 };
 
 }  // namespace Halvo::CrossPromoPlugin

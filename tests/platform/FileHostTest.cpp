@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/device/FileHost.h"
@@ -110,6 +114,37 @@ TEST_F(FileHostTest, ReachedThroughTheHttpClient) {
     EXPECT_EQ(document->Text(), "{\"a\": 1}");
     EXPECT_EQ(connectivity->Result(), platform::HttpResult::Success) << connectivity->Error();
     EXPECT_EQ(connectivity->ResponseCode(), 204);
+}
+
+// Connections that send nothing, or half a request, and stay open: a real fetch made after
+// them is still answered well within its bounds, and so is the document after it.
+TEST_F(FileHostTest, ManyIdleConnectionsDoNotStarveARealFetch) {
+    constexpr int kIdle = 300;
+    for (const char* opening : {"", "GET /connectivity HTTP/1.1\r\nHost: 127"}) {
+        SCOPED_TRACE(*opening ? "half a request" : "nothing sent");
+        std::vector<int> idle;
+        for (int i = 0; i < kIdle; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            ASSERT_GE(fd, 0);
+            idle.push_back(fd);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            addr.sin_port = htons(static_cast<uint16_t>(FileHost::Port()));
+            ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            if (*opening) (void)!send(fd, opening, std::strlen(opening), MSG_NOSIGNAL);
+        }
+        httplib::Client client("127.0.0.1", FileHost::Port());
+        client.set_connection_timeout(3);
+        client.set_read_timeout(3);
+        auto connectivity = client.Get("/connectivity");
+        auto document = client.Get("/Morvelkit/main/Advertisement/com.halvo.tillbrook.json");
+        for (const int fd : idle) close(fd);
+        ASSERT_TRUE(connectivity);
+        EXPECT_EQ(connectivity->status, 204);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->body, "{\"a\": 1}");
+    }
 }
 
 TEST(FileHost, SettingIsEmbeddedOrABaseUrl) {

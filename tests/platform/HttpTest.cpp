@@ -8,9 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +54,61 @@ std::string HugePngHeader() {
 }
 
 using nettest::ClosedPort;
+
+// A loopback listener on raw sockets. Silent: connections complete in the kernel's backlog
+// and are never read or answered. Dripping: one connection is answered with headers that
+// promise 100000 bytes, then one byte per `pace`, until the test ends.
+class HostileServer {
+public:
+    enum class Kind { Silent, Dripping };
+    explicit HostileServer(Kind kind) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(fd_, 16);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        if (kind == Kind::Dripping) thread_ = std::thread([this] { Drip(); });
+    }
+    ~HostileServer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        close(fd_);
+    }
+    int Port() const { return port_; }
+
+private:
+    void Drip() {
+        pollfd listening{fd_, POLLIN, 0};
+        if (poll(&listening, 1, 5000) != 1) return;
+        const int client = accept(fd_, nullptr, nullptr);
+        if (client < 0) return;
+        char request[4096];
+        (void)!recv(client, request, sizeof request, 0);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+        (void)!send(client, head.data(), head.size(), MSG_NOSIGNAL);
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (int byte = 0; byte < 500 && !stop_; ++byte) {
+            (void)!send(client, "x", 1, MSG_NOSIGNAL);
+            wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stop_; });
+        }
+        close(client);
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+};
 
 class HttpTest : public ::testing::Test {
 protected:
@@ -265,6 +325,43 @@ TEST_F(HttpTest, NextFrameDeliveryEndsEveryRequestOneFrameLater) {
     EXPECT_EQ(stalled->Result(), HttpResult::ConnectionError);
     EXPECT_EQ(stalled->Error(), "no answer within 0 s");
     EXPECT_TRUE(stalled->Text().empty());
+}
+
+// A host that never answers, or drips, ends as a connection error at the time-out, whichever
+// delivery, so the caller can fall back to its packaged copy.
+TEST_F(HttpTest, AnAnswerNotCompleteWithinTheTimeOutIsAConnectionError) {
+    using Kind = HostileServer::Kind;
+    struct Case {
+        Kind kind;
+        platform::HttpDelivery delivery;
+        std::optional<double> requestTimeout;  // else the client's 0.3 s
+    };
+    const Case cases[] = {
+        {Kind::Silent, platform::HttpDelivery::OnArrival, {}},
+        {Kind::Dripping, platform::HttpDelivery::OnArrival, {}},
+        {Kind::Silent, platform::HttpDelivery::NextFrame, {}},
+        {Kind::Dripping, platform::HttpDelivery::NextFrame, {}},
+        {Kind::Silent, platform::HttpDelivery::OnArrival, 0.2},
+    };
+    for (const Case& c : cases) {
+        HostileServer host(c.kind);
+        // The client's own default is shortened here; a request may also set its own.
+        platform::InstallHttp(world_, c.delivery, platform::kHttpNextFrameWaitSeconds,
+                              c.requestTimeout ? 30.0 : 0.3);
+        const std::string url = "http://127.0.0.1:" + std::to_string(host.Port()) + "/doc.json";
+        SCOPED_TRACE(url + (c.kind == Kind::Silent ? " silent" : " dripping"));
+        auto request = HttpRequest::Get(url, HttpBodyKind::Text, c.requestTimeout);
+        const uint64_t started = world_.Clock().frameCount;
+        StepUntilDone(*request);
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->Result(), HttpResult::ConnectionError);
+        EXPECT_EQ(request->Error(),
+                  c.requestTimeout ? "not complete within 0.2 s" : "not complete within 0.3 s");
+        EXPECT_TRUE(request->Text().empty());
+        if (c.delivery == platform::HttpDelivery::NextFrame) {
+            EXPECT_EQ(world_.Clock().frameCount, started + 1);
+        }
+    }
 }
 
 TEST(HttpWithoutClient, EndsAtOnceAsConnectionError) {

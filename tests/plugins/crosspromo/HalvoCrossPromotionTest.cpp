@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <stb/stb_image_write.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -23,9 +27,11 @@
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Image.h"
 #include "plugins/crosspromo/HalvoCrossPromotion.h"
+#include "plugins/crosspromo/IconDecoder.h"
 
 using namespace platform;
 using Halvo::CrossPromoPlugin::HalvoCrossPromotion;
+using Halvo::CrossPromoPlugin::IconDecoder;
 
 namespace {
 
@@ -41,6 +47,25 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 std::string Store(const std::string& app) {
     return "https://play.google.com/store/apps/details?id=com.halvo." + app;
+}
+
+// A w x h PNG of a pattern that differs per `seed` and compresses well.
+std::string PatternPng(int w, int h, int seed) {
+    std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const size_t p = i / 4;
+        pixels[i] = static_cast<unsigned char>(p % size_t(w) + size_t(seed));
+        pixels[i + 1] = static_cast<unsigned char>(p / size_t(w));
+        pixels[i + 2] = static_cast<unsigned char>(seed * 37);
+        pixels[i + 3] = 255;
+    }
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+        },
+        &png, w, h, 4, pixels.data(), w * 4);
+    return png;
 }
 
 class CrossPromotionTest : public ::testing::Test {
@@ -78,7 +103,9 @@ protected:
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         ASSERT_TRUE(FileHost::Install("http://127.0.0.1:" + std::to_string(port_) + "/"));
-        InstallHttp(world);
+        InstallHttp(
+            world,
+            HttpDelivery::NextFrame);  // as a headless run: answers and decodes at fixed frames
     }
     void TearDown() override {
         server_.stop();
@@ -328,4 +355,76 @@ TEST_F(CrossPromotionTest, AListBeyondSixtyFourAppsIsCut) {
     EXPECT_EQ(promo->Units().size(), 64u);
     EXPECT_EQ(Requested().size(), 65u);  // the list and 64 icons
     EXPECT_EQ(promo->Data().GameUrls, std::vector<std::string>{Store("meadowbakery")});
+}
+
+// Many large icons: the rotation keeps only the shown icon and the next with their pixels,
+// the decoded pixels alive stay under the cap, and an icon over the pixel bound is left out.
+TEST_F(CrossPromotionTest, LargeIconsKeepOnlyTheShownAndTheNextDecoded) {
+    constexpr int kLarge = 10;
+    std::vector<std::pair<std::string, std::string>> apps;
+    for (int i = 0; i < kLarge; ++i) {
+        const std::string name = "large" + std::to_string(i);
+        Serve(std::string(kIconFolder) + name + ".png",
+              {200, PatternPng(1024, 1024, i), "image/png"});
+        apps.push_back({name, name});
+        if (i == 3) {  // past the bound: a flat 2048 x 2048 picture, small on the wire
+            Serve(std::string(kIconFolder) + "oversized.png",
+                  {200, PatternPng(2048, 2048, 0), "image/png"});
+            apps.push_back({"oversized", "oversized"});
+        }
+    }
+    ServeList(apps);
+    IconDecoder::ResetPeak();
+    Create(30, 1);
+    // Decoded pixels the plugin and the screen hold, counted from the sprites themselves.
+    auto held = [&] {
+        size_t bytes = 0, sprites = 0;
+        for (const auto& sprite : promo->Data().GameIcons)
+            if (sprite) {
+                bytes += sprite->Texture()->Pixels().size();
+                ++sprites;
+            }
+        return std::pair{bytes, sprites};
+    };
+    ASSERT_TRUE(StepUntil([&] {
+        EXPECT_LE(held().second, 2u);
+        return Showing();
+    }));
+    ASSERT_EQ(promo->Data().GameUrls.size(), size_t{kLarge});
+    EXPECT_EQ(std::count(promo->Data().GameUrls.begin(), promo->Data().GameUrls.end(),
+                         Store("oversized")),
+              0);
+    for (int turn = 0; turn < 2 * kLarge; ++turn) {
+        ASSERT_EQ(Shown(), turn % kLarge) << "turn " << turn;
+        const auto [bytes, sprites] = held();
+        EXPECT_LE(sprites, 2u) << "turn " << turn;
+        EXPECT_LE(bytes, IconDecoder::kMaxDecodedBytes);
+        EXPECT_LE(IconDecoder::BytesHeld(), IconDecoder::kMaxDecodedBytes);
+        Seconds(1);
+    }
+    EXPECT_LE(IconDecoder::PeakBytesHeld(), IconDecoder::kMaxDecodedBytes);
+}
+
+// A list host that accepts and never answers: the fetch fails at its time-out and the
+// packaged list stands in.
+TEST_F(CrossPromotionTest, AListHostThatNeverAnswersFallsBackToThePackagedList) {
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    socklen_t len = sizeof addr;
+    getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    ASSERT_TRUE(
+        FileHost::Install("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/"));
+    InstallHttp(world, HttpDelivery::OnArrival, kHttpNextFrameWaitSeconds, 0.3);
+
+    const auto packaged = nlohmann::json::parse(LoadText("CrossPromotion").value_or("{}"));
+    Create(30, 5);
+    const bool ended = StepUntil([&] { return !promo->IsDownloading(); });
+    close(silent);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(promo->Units().size(), packaged["CrossPromotionUnits"].size());
+    EXPECT_EQ(Requested().size(), 0u);  // the working host was never asked
 }
