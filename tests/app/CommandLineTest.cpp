@@ -98,7 +98,9 @@ TEST(AppSettings, ReadsKnownKeysAndNamesTheBadOne) {
          "fileHostBase: expected \"embedded\" or an http(s) URL ending in /"},
         {R"({"ads": [1]})", "ads: expected an object"},
         {R"({"analytics": "on"})", "analytics: expected an object"},
-        {R"({"dataDir": )", "not valid JSON"},
+        {R"({"dataDir": )",
+         "line 1, column 13: syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal"},
     };
     for (const auto& [text, message] : bad) {
         write(text);
