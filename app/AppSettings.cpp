@@ -1,11 +1,12 @@
 #include "app/AppSettings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/Printable.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileHost.h"
+#include "platform/json/BoundedJson.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
 
 namespace app {
 
@@ -23,7 +24,7 @@ bool ReadWindow(const nlohmann::json& window, AppSettings& settings, std::string
                       : key == "height" ? &settings.windowHeight
                                         : nullptr;
         if (!target) {
-            error = where + "window." + key + ": unknown key";
+            error = where + "window." + platform::Printable(key) + ": unknown key";
             return false;
         }
         if (!value.is_number_integer() || value.get<long long>() < 64 ||
@@ -39,22 +40,25 @@ bool ReadWindow(const nlohmann::json& window, AppSettings& settings, std::string
 }  // namespace
 
 bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
+    std::string text;
+    switch (platform::ReadRegularFile(path, kMaxSettingsBytes, text)) {
+        case platform::FileRead::kRead:
+            break;
+        case platform::FileRead::kNotRegular:
+            error = path + ": not a regular file";
+            return false;
+        case platform::FileRead::kTooLarge:
+            error = path + ": larger than 1 MiB";
+            return false;
+        default:
+            error = path + ": cannot be read";
+            return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (text.str().size() > kMaxSettingsBytes) {
-        error = path + ": larger than 1 MiB";
-        return false;
-    }
-    nlohmann::json doc =
-        nlohmann::json::parse(text.str(), nullptr, false, /*ignore_comments=*/true);
     std::string where = path + ": ";
-    if (doc.is_discarded()) {
-        error = where + "not valid JSON";
+    nlohmann::json doc;
+    platform::JsonError parse;
+    if (!platform::ParseBounded(text, doc, parse, /*allowComments=*/true)) {
+        error = where + parse.Message();
         return false;
     }
     if (!doc.is_object()) {
@@ -90,11 +94,28 @@ bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string
                 return false;
             }
         } else {
-            error = where + key + ": unknown key";
+            error = where + platform::Printable(key) + ": unknown key";
             return false;
         }
     }
     settings.document = std::move(doc);
+    return true;
+}
+
+bool CheckDataFolder(const std::filesystem::path& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status dir = fs::status(folder, ec);
+    if (fs::exists(dir) && !fs::is_directory(dir)) {
+        error = folder.string() + ": the data folder is not a folder";
+        return false;
+    }
+    const fs::path prefs = folder / platform::SqlitePreferenceStore::kFileName;
+    const fs::file_status file = fs::status(prefs, ec);
+    if (fs::exists(file) && !fs::is_regular_file(file)) {
+        error = prefs.string() + ": not a regular file";
+        return false;
+    }
     return true;
 }
 

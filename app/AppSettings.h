@@ -10,6 +10,7 @@
 // "ads" and "analytics" are objects passed through as they are (PlatformSettings) for the
 // services that own them to validate.
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -25,7 +26,12 @@ struct AppSettings {
     nlohmann::json document = nlohmann::json::object();  // the whole file, for PlatformSettings
 };
 
-// Reads the file into `settings`; false with a one-line `error` when it cannot.
+// Reads the file (a regular file of at most 1 MiB) into `settings`; false with a one-line
+// `error` when it cannot.
 bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string& error);
+
+// False with a one-line `error` when the data folder, or the preference file in it, exists
+// but is not a folder or a regular file: opening a FIFO there would block the start.
+bool CheckDataFolder(const std::filesystem::path& folder, std::string& error);
 
 }  // namespace app

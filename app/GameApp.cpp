@@ -110,6 +110,10 @@ int RunGame(const RunOptions& options) {
         dataDir = options.dataDir;
     else if (!settings.dataDir.empty())
         dataDir = settings.dataDir;
+    if (!CheckDataFolder(dataDir, error)) {
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+        return 2;
+    }
     platform::SetDataFolder(dataDir);
     platform::InstallPreferences(std::make_unique<platform::SqlitePreferenceStore>(dataDir));
     FileHostRun fileHostRun;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/json/BoundedJson.h"
 
 namespace platform {
 
@@ -146,11 +146,8 @@ bool ReadState(Reader& r, const json& j, const std::string& where, AnimatorState
 std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
                                                               std::string& error) {
     json j;
-    try {
-        j = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::exception& e) {
-        // Parse errors and numbers too large to hold alike.
-        error = std::string("json: ") + e.what();
+    if (JsonError parse; !ParseBounded(text, j, parse, /*allowComments=*/true)) {
+        error = "json: " + parse.Message();
         return nullptr;
     }
     Reader r{error};
@@ -273,12 +270,12 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::filesystem::path& file,
                                                                  std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open file";
+    std::string text;
+    if (const FileRead read = ReadRegularFile(file, AssetDatabase::kMaxFileBytes, text);
+        read != FileRead::kRead) {
+        error = FileReadProblem(read, AssetDatabase::kMaxFileBytes);
         return nullptr;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Parse(text, error);
 }
 

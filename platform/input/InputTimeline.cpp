@@ -12,6 +12,7 @@
 #include "platform/core/Printable.h"
 #include "platform/core/World.h"
 #include "platform/input/InputSource.h"
+#include "platform/json/BoundedJson.h"
 #include "platform/ui/PointerInterceptor.h"
 #include "platform/ui/UIEvents.h"
 
@@ -221,18 +222,8 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
         return std::nullopt;
     };
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        // The library's message starts with its own prefix; keep the part after it.
-        std::string what = e.what();
-        if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-        if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
-        // The message echoes what was last read, which may be long or hold line breaks.
-        return fail("json: " + Printable(what));
-    } catch (const json::exception&) {
-        return fail("json: a number is out of range");
-    }
+    if (JsonError parse; !ParseBounded(text, doc, parse, /*allowComments=*/true))
+        return fail("json: " + Printable(parse.Message()));
     const json* list = &doc;
     if (doc.is_object()) {
         for (const auto& [key, value] : doc.items())
@@ -262,19 +253,14 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
 std::optional<InputTimeline> InputTimeline::LoadFile(const std::filesystem::path& file,
                                                      std::string* error) {
     const std::string name = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = name + ": cannot open the file";
-        return std::nullopt;
-    }
     std::string text;
-    char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxFileBytes) {
-            if (error) *error = fmt::format("{}: larger than {} bytes", name, kMaxFileBytes);
-            return std::nullopt;
-        }
+    if (const FileRead read = ReadRegularFile(file, kMaxFileBytes, text); read != FileRead::kRead) {
+        if (error)
+            *error = read == FileRead::kNotRegular ? name + ": not a regular file"
+                     : read == FileRead::kTooLarge
+                         ? fmt::format("{}: larger than {} bytes", name, kMaxFileBytes)
+                         : name + ": cannot open the file";
+        return std::nullopt;
     }
     return Parse(text, name, error);
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/json/BoundedJson.h"
+
 namespace platform {
 
 namespace {
@@ -142,44 +144,14 @@ private:
     std::string* error_;
 };
 
-// Depth of the deepest array or object, strings skipped; stops counting past `limit`.
-int NestingDepth(std::string_view text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit) return deepest;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 }  // namespace
 
 bool JsonRecords::Fill(std::string_view text, const RecordInfo& info, void* record,
                        std::string* error) {
-    // The parser and the tree it builds recurse per level: refuse deep documents first.
-    if (NestingDepth(text, kMaxDepth) > kMaxDepth) {
-        if (error) *error = "document nested deeper than " + std::to_string(kMaxDepth) + " levels";
-        return false;
-    }
-    json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        if (error) *error = "document is not valid JSON";
+    json doc;
+    JsonError parse;
+    if (!ParseBounded(text, doc, parse)) {
+        if (error) *error = "document: " + parse.Message();
         return false;
     }
     try {

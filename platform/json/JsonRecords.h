@@ -10,8 +10,8 @@
 // Types: int fields take JSON integers in range, float fields any number, bool fields
 // booleans, text fields strings, enumerations an integer code or the value's name, lists JSON
 // arrays, nested records JSON objects. Anything else (a wrong type, a document that is not
-// JSON or not an object, nesting deeper than 64 levels) fails the whole document: `out` is
-// left untouched and `error` says where. Never throws.
+// JSON or not an object, nesting deeper than kMaxJsonDepth (512) levels) fails the whole
+// document: `out` is left untouched and `error` says where. Never throws.
 
 #include <string>
 #include <string_view>
@@ -33,8 +33,6 @@ public:
     // The untyped form: fills `record`, described by `info`, in place (even on failure).
     static bool Fill(std::string_view text, const RecordInfo& info, void* record,
                      std::string* error);
-
-    static constexpr int kMaxDepth = 64;
 };
 
 }  // namespace platform

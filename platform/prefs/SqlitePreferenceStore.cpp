@@ -248,6 +248,10 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Open() {
     // Everything up to the journal mode only reads, so a file that fails is left as it was.
     // A file that is not SQLite at all is refused before SQLite opens it: SQLite would rebuild
     // the -shm index beside it.
+    // A FIFO would block the header read; a device or a folder is no database either.
+    std::error_code ec;
+    if (const fs::file_status s = fs::status(path_, ec); fs::exists(s) && !fs::is_regular_file(s))
+        return {Outcome::kUnavailable, "not a regular file"};
     if (HasForeignHeader(path_)) return {Outcome::kUnreadable, "not an SQLite database file"};
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

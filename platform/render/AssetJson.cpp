@@ -1,29 +1,22 @@
 #include "platform/render/AssetJson.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/assets/AssetDatabase.h"
+#include "platform/json/BoundedJson.h"
 
 namespace platform::assetjson {
 
 bool ReadText(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open file";
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    const FileRead read = ReadRegularFile(file, AssetDatabase::kMaxFileBytes, text);
+    if (read == FileRead::kRead) return true;
+    error = FileReadProblem(read, AssetDatabase::kMaxFileBytes);
+    return false;
 }
 
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error) {
-    try {
-        out = nlohmann::json::parse(text, nullptr, true, /*ignore_comments=*/true);
-        return true;
-    } catch (const nlohmann::json::exception& e) {
-        // Parse errors and numbers too large to hold alike.
-        error = std::string("json: ") + e.what();
-        return false;
-    }
+    JsonError parse;
+    if (ParseBounded(text, out, parse, /*allowComments=*/true)) return true;
+    error = "json: " + parse.Message();
+    return false;
 }
 
 bool ReadColor(const nlohmann::json& j, Color& out, std::string& error) {

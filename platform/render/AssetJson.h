@@ -12,9 +12,10 @@
 
 namespace platform::assetjson {
 
-// The whole file; false when it cannot be read.
+// The whole file, a regular one within the asset size limit; false when it cannot be read.
 bool ReadText(const std::filesystem::path& file, std::string& text, std::string& error);
-// JSON with comments allowed; false with "line L, column C: ..." on a syntax error.
+// JSON with comments allowed, nested at most kMaxJsonDepth levels; false with
+// "json: line L, column C: ..." when it is not.
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
 // "#RRGGBB", "#RRGGBBAA", [r, g, b] or [r, g, b, a].
 bool ReadColor(const nlohmann::json& j, Color& out, std::string& error);

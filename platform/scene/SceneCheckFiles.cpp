@@ -2,11 +2,9 @@
 #include "platform/scene/SceneCheck.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/json/BoundedJson.h"
 
 namespace platform {
 
@@ -17,23 +15,9 @@ using scene_check::Quote;
 namespace {
 
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& why) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        why = "not found";
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > AssetDatabase::kMaxFileBytes) {
-        why = ec ? ec.message() : "over the size limit of 64 MiB";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        why = "cannot be read";
-        return false;
-    }
-    return true;
+    const FileRead read = ReadRegularFile(file, AssetDatabase::kMaxFileBytes, text);
+    why = FileReadProblem(read, AssetDatabase::kMaxFileBytes);
+    return read == FileRead::kRead;
 }
 
 }  // namespace
@@ -96,35 +80,15 @@ const json* SceneValidator::Run::Parse(const std::string& file, const std::strin
                                        const std::string& where, const std::string& missing) {
     std::string text, why;
     if (!ReadFile(owner_.root_ / file, text, why)) {
-        Error(from, -1, where, why == "not found" ? missing : Quote(file) + " " + why);
+        Error(from, -1, where, why == "not found" ? missing : Quote(file) + ": " + why);
         return nullptr;
     }
-    try {
-        docs_.push_back(std::make_unique<json>(json::parse(text, nullptr, true, true)));
-    } catch (const json::parse_error& e) {
-        size_t line = 1, column = 1;
-        const size_t end = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        for (size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string detail = e.what();
-        if (size_t at = detail.find("parse error"); at != std::string::npos)
-            if (size_t colon = detail.find(": ", at); colon != std::string::npos)
-                detail = detail.substr(colon + 2);
-        Error(
-            file, -1, "json",
-            "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + detail);
-        return nullptr;
-    } catch (const json::exception&) {
-        // The reader refuses numbers it cannot hold without saying where they are.
-        Error(file, -1, "json", "a number is out of range");
+    auto doc = std::make_unique<json>();
+    if (JsonError parse; !ParseBounded(text, *doc, parse, /*allowComments=*/true)) {
+        Error(file, -1, "json", parse.Message());
         return nullptr;
     }
+    docs_.push_back(std::move(doc));
     return docs_.back().get();
 }
 

@@ -3,13 +3,13 @@
 #include "platform/scene/JsonExcerpt.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetDatabase.h"
+#include "platform/json/BoundedJson.h"
 #include "platform/scene/SceneBlueprint.h"
 #include "platform/scene/SceneValidator.h"
 
@@ -34,15 +34,18 @@ SceneLibrary::SceneLibrary(std::filesystem::path packageRoot) : root_(std::move(
     const auto fail = [this](const std::string& where, const std::string& what) {
         orderErrors_.push_back(OneLine(std::string(kOrderFile) + ": -: " + where + ": " + what));
     };
-    std::ifstream in(root_ / kOrderFile, std::ios::binary);
-    if (!in) {
-        fail("scenes", "build order file missing");
+    std::string text;
+    const FileRead read = ReadRegularFile(root_ / kOrderFile, AssetDatabase::kMaxFileBytes, text);
+    if (read != FileRead::kRead) {
+        fail("scenes",
+             read == FileRead::kMissing
+                 ? "build order file missing"
+                 : "build order file: " + FileReadProblem(read, AssetDatabase::kMaxFileBytes));
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false, true);
-    if (doc.is_discarded()) {
-        fail("json", "not valid JSON");
+    nlohmann::json doc;
+    if (JsonError parse; !ParseBounded(text, doc, parse, /*allowComments=*/true)) {
+        fail("json", parse.Message());
         return;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {

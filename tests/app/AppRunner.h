@@ -2,10 +2,14 @@
 // Runs the app binary beside the test binary as a user would, through an argument vector.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,10 +25,14 @@ inline std::filesystem::path AppBinary() {
 struct Result {
     int exitCode = -1;
     std::string output;  // stdout and stderr together
+    bool timedOut = false;
 };
 
-// Runs the app with an argument vector (no shell) and collects what it prints.
-inline Result RunApp(const std::vector<std::string>& args) {
+// Runs the app with an argument vector (no shell) and collects what it prints. A run still
+// going after `timeout` is killed (timedOut, exit code -1): a hang fails its test instead of
+// stalling the suite.
+inline Result RunApp(const std::vector<std::string>& args,
+                     std::chrono::seconds timeout = std::chrono::seconds(300)) {
     std::vector<std::string> all{AppBinary().string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -43,11 +51,26 @@ inline Result RunApp(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     EXPECT_EQ(spawned, 0) << argv[0];
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) r.output.append(buffer, n);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fds[0], POLLIN, 0};
+        const int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled == 0) {
+            r.timedOut = true;
+            if (spawned == 0) kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = polled > 0 ? read(fds[0], buffer, sizeof buffer) : 0;
+        if (n <= 0) break;
+        r.output.append(buffer, n);
+    }
     close(fds[0]);
     int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && !r.timedOut)
         r.exitCode = WEXITSTATUS(status);
     return r;
 }

@@ -91,6 +91,7 @@ TEST(AppSettings, ReadsKnownKeysAndNamesTheBadOne) {
         {R"({"window": {"width": 10}})",
          "window.width: expected a whole number of pixels from 64 to 16384"},
         {R"({"colour": "red"})", "colour: unknown key"},
+        {R"({"a\nb": "red"})", "a\\nb: unknown key"},
         {R"({"packageId": "tillbrook"})",
          "packageId: expected a package identifier such as com.maker.app"},
         {R"({"packageId": 7})", "packageId: expected a package identifier such as com.maker.app"},
@@ -98,7 +99,9 @@ TEST(AppSettings, ReadsKnownKeysAndNamesTheBadOne) {
          "fileHostBase: expected \"embedded\" or an http(s) URL ending in /"},
         {R"({"ads": [1]})", "ads: expected an object"},
         {R"({"analytics": "on"})", "analytics: expected an object"},
-        {R"({"dataDir": )", "not valid JSON"},
+        {R"({"dataDir": )",
+         "line 1, column 13: syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal"},
     };
     for (const auto& [text, message] : bad) {
         write(text);

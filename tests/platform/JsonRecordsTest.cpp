@@ -129,8 +129,12 @@ TEST(JsonRecords, AnyWrongTypeFailsTheWholeDocument) {
         {R"({"Weights": [1, "2"]})", "Weights[1]: expected a number, got a string"},
         {R"({"Units": {"Name": "a"}})", "Units: expected an array (list of Unit), got an object"},
         {R"([1, 2])", "document: expected an object (Config), got an array"},
-        {R"({"AppId": "cut off)", "document is not valid JSON"},
-        {"", "document is not valid JSON"},
+        {R"({"AppId": "cut off)",
+         "document: line 1, column 19: syntax error while parsing value - invalid string: "
+         "missing closing quote; last read: '\"cut off'"},
+        {"",
+         "document: line 1, column 1: syntax error while parsing value - unexpected end of "
+         "input; expected '[', '{', or a literal"},
     };
     for (const auto& [text, message] : cases) {
         Config config;
@@ -152,7 +156,7 @@ TEST(JsonRecords, DeepNestingIsRefusedBeforeParsing) {
     Config config;
     std::string error;
     EXPECT_FALSE(platform::JsonRecords::FromJson(deep, config, &error));
-    EXPECT_EQ(error, "document nested deeper than 64 levels");
+    EXPECT_EQ(error, "document: line 1, column 522: nested deeper than 512 levels");
     // Brackets inside strings do not count.
     const std::string quoted = "{\"AppId\": \"" + std::string(1000, '[') + "\"}";
     ASSERT_TRUE(platform::JsonRecords::FromJson(quoted, config, &error)) << error;

@@ -507,7 +507,10 @@ TEST(TextResources, FindsPackagedTextByNameOnly) {
 }
 
 TEST(SceneLoaderLimits, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
-    for (const int levels : {129, 20000}) {
+    // Past 128 objects the loader refuses; far past, the document is refused before parsing.
+    for (const auto& [levels, message] :
+         {std::pair{129, "objects are nested deeper than 128 levels"},
+          std::pair{20000, "json: line 1, column 3601: nested deeper than 512 levels"}}) {
         TempDir dir;
         std::string objects;
         for (int i = 0; i < levels; ++i) objects += "{\"children\": [";
@@ -517,7 +520,7 @@ TEST(SceneLoaderLimits, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
         std::vector<std::string> errors;
         EXPECT_FALSE(SceneLibrary(dir.Path()).Validate("Deep", errors));
         ASSERT_EQ(errors.size(), 1u) << levels;
-        EXPECT_NE(errors[0].find("objects are nested deeper than 128 levels"), std::string::npos);
+        EXPECT_NE(errors[0].find(message), std::string::npos) << errors[0];
     }
     TempDir dir;
     std::string objects;
@@ -531,7 +534,7 @@ TEST(SceneLoaderLimits, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
 }
 
 TEST(SceneLoaderLimits, DeepOrOddValuesAreQuotedBrieflyOnOneLine) {
-    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    const std::string deep = std::string(500, '[') + std::string(500, ']');
     TempDir dir;
     dir.Write("scenes/build_order.json", "{\"scenes\": [\"Odd\", " + deep + "]}");
     dir.Write(
