@@ -35,10 +35,14 @@ bool TablesSound(const Reader& r, size_t from, size_t end) {
 
 bool JpegHuffmanTablesSound(std::span<const uint8_t> bytes) {
     const Reader r{bytes};
-    if (bytes.size() < 2 || bytes[0] != kMarker || bytes[1] != kStartOfImage) return true;
+    // The decoder takes fill bytes before the start-of-image marker as a JPEG too.
+    size_t i = 0;
+    if (bytes.empty() || bytes[0] != kMarker) return true;
+    while (i < bytes.size() && bytes[i] == kMarker) ++i;
+    if (i == bytes.size() || bytes[i] != kStartOfImage) return true;
+    ++i;
     // Segments with a length, and between them entropy-coded data, where a marker byte is
     // followed by a stuffed zero or a restart marker.
-    size_t i = 2;
     while (i + 1 < bytes.size()) {
         if (bytes[i] != kMarker) {
             ++i;

@@ -101,7 +101,8 @@ TEST(RenderTexture, HostileImagesAreRefusedWithOnePrintableLine) {
     ASSERT_NE(table, 0u);
     for (size_t count = 0; count < 16; ++count) tooManyCodes[table + 5 + count] = 0xFF;
     const Bytes cases[] = {
-        {0xFF, 0xD8, 0xFF, 0xC4, 0xA2, 0x00, 0x00, 0xC6, 0xC8},  // cut short inside the table
+        {0xFF, 0xD8, 0xFF, 0xC4, 0xA2, 0x00, 0x00, 0xC6, 0xC8},        // cut short inside the table
+        {0xFF, 0xFF, 0xD8, 0xFF, 0xC4, 0xA2, 0x00, 0x00, 0xC6, 0xC8},  // after a fill byte
         tooManyCodes,
         {0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A, 0, 0,    0,    0x0D, 'I',
          'H',  'D', 'R', 0,    0,    0,    4,    0,    0, 0,    4,    8,    6,
