@@ -17,6 +17,7 @@ struct SdlWindow::State {
     int width = 0, height = 0;
     int drawableWidth = 0, drawableHeight = 0;
     bool vsync = false;
+    bool screenSaverOff = false;  // what SDL was last told
 };
 
 namespace {
@@ -92,6 +93,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, std::string* e
     // Adaptive vsync first, plain vsync next; without either the caller paces the frames.
     w->state_->vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     SDL_SetWindowMinimumSize(w->state_->window, 320, 180);
+    // SDL keeps the screen awake for any window; the game asks for it through the device.
+    SDL_EnableScreenSaver();
+    w->ApplyScreenSaver();
     w->UpdateSize();
     return w;
 }
@@ -136,6 +140,17 @@ void SdlWindow::UpdateSize() {
 
 void SdlWindow::Swap() {
     SDL_GL_SwapWindow(state_->window);
+    ApplyScreenSaver();
+}
+
+void SdlWindow::ApplyScreenSaver() {
+    const bool off = Device::NeverSleep();
+    if (off == state_->screenSaverOff) return;
+    if (off)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+    state_->screenSaverOff = off;
 }
 
 bool SdlWindow::VSync() const {

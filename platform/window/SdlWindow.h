@@ -47,6 +47,8 @@ public:
 
 private:
     SdlWindow() = default;
+    // Device::NeverSleep turns SDL's screen saver off; checked each swap.
+    void ApplyScreenSaver();
     struct State;
     std::unique_ptr<State> state_;
 };
