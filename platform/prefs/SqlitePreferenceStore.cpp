@@ -39,8 +39,10 @@ constexpr const char* kCreatePrefs =
 // Run in order once the file has passed the read-only checks.
 constexpr const char* kSetUp[] = {
     "PRAGMA journal_mode=WAL",
-    // Each commit is durable against a crash of the game; syncing is left to checkpoints.
-    "PRAGMA synchronous=NORMAL",
+    // In WAL mode NORMAL syncs only at checkpoints, so a power cut could take commits whose
+    // calls had returned; FULL syncs the log at each commit (the log is appended to, so one
+    // sync covers the commits before it too).
+    "PRAGMA synchronous=FULL",
 };
 
 // Indexed by SqlitePreferenceStore::Statement. Preparing them also checks that an existing
@@ -203,7 +205,10 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 }  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder)
-    : path_(std::move(dataFolder) / kFileName) {
+    : SqlitePreferenceStore(std::move(dataFolder), Options{}) {}
+
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder, Options options)
+    : path_(std::move(dataFolder) / kFileName), options_(std::move(options)) {
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
     if (error) {
@@ -250,7 +255,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Open() {
     // the -shm index beside it.
     if (HasForeignHeader(path_)) return {Outcome::kUnreadable, "not an SQLite database file"};
     int rc =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, VfsName());
     if (rc != SQLITE_OK) return Failed(rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -303,6 +308,10 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Failed(int resultCode) {
     std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
     return {IsContentError(resultCode, path_) ? Outcome::kUnreadable : Outcome::kUnavailable,
             std::move(reason)};
+}
+
+const char* SqlitePreferenceStore::VfsName() const {
+    return options_.vfs.empty() ? nullptr : options_.vfs.c_str();
 }
 
 void SqlitePreferenceStore::Close() {

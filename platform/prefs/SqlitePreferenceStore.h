@@ -21,15 +21,15 @@ namespace platform {
 //
 // Durability: every Set and DeleteKey is its own transaction, committed before the call
 // returns, so it is visible to other connections at once and survives the game crashing.
-// Commits are not synced to the device one by one (synchronous=NORMAL): a power cut may lose
-// the last few writes, never the file.
+// Each commit is synced to the device (synchronous=FULL), so it also survives a power cut at
+// any instant after the call returns.
 //
 // Cost: a Get is one indexed lookup (about 4 us here), a Set one small write transaction (a
-// WAL append, no fsync: 7 to 30 us). Statements are prepared once at open and reused, with
-// parameters bound by pointer and length: this class allocates nothing per call except the
-// std::string that GetString returns. (SQLite itself mallocs a few cursors per statement run:
-// the system library is built without its lookaside allocator.) A write waits at most 200 ms
-// for another program that holds the database's write lock.
+// WAL append and its fsync, which the device's flash dominates). Statements are prepared once at
+// open and reused, with parameters bound by pointer and length: this class allocates nothing per
+// call except the std::string that GetString returns. (SQLite itself mallocs a few cursors per
+// statement run: the system library is built without its lookaside allocator.) A write waits at
+// most 200 ms for another program that holds the database's write lock.
 //
 // Failures. No call throws and none crashes. Each failure writes one line to standard error
 // that names the file and, after open, the key (never a value):
@@ -56,8 +56,15 @@ class SqlitePreferenceStore final : public PreferenceStore {
 public:
     static constexpr std::string_view kFileName = "prefs.sqlite3";
 
+    struct Options {
+        // The SQLite VFS the file is opened through, by its registered name; empty for the
+        // default one. Tests pass one that injects faults.
+        std::string vfs;
+    };
+
     // Opens or creates <dataFolder>/prefs.sqlite3, as described above. Never throws.
     explicit SqlitePreferenceStore(std::filesystem::path dataFolder);
+    SqlitePreferenceStore(std::filesystem::path dataFolder, Options options);
     ~SqlitePreferenceStore() override;
 
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -91,6 +98,7 @@ private:
     int PrepareStatements();
     Attempt Failed(int resultCode);
     void Close();
+    const char* VfsName() const;
     std::error_code MoveAside(std::filesystem::path& movedTo) const;
 
     template <typename Read>
@@ -100,6 +108,7 @@ private:
     void ReportFailure(std::string_view action, std::string_view key) const;
 
     std::filesystem::path path_;
+    Options options_;
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
 };

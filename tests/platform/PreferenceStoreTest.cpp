@@ -25,6 +25,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "tests/platform/PrefsTestKit.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ namespace fs = std::filesystem;
 using platform::MemoryPreferenceStore;
 using platform::PreferenceStore;
 using platform::SqlitePreferenceStore;
+using prefstest::ReadBytes;
+using prefstest::TempFolder;
+using prefstest::WriteBytes;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -41,42 +45,6 @@ using Value = std::variant<int, float, std::string>;
 constexpr int kIntDefault = -7777;
 constexpr float kFloatDefault = 12.5f;
 constexpr std::string_view kStringDefault = "<default>";
-
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tillbrook-prefs-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        // A test may have taken write permission away.
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path Database() const { return path_ / SqlitePreferenceStore::kFileName; }
-
-private:
-    fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::string RandomBytes(size_t count, unsigned seed) {
     std::mt19937 generator(seed);
