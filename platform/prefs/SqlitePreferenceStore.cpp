@@ -53,6 +53,9 @@ constexpr const char* kStatementSql[] = {
     ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
     "DELETE FROM prefs WHERE key = ?1",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
 };
 
 // Side files that belong to the database and must move with it.
@@ -246,6 +249,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder, Options option
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (db_) WriteKept(When::kClosing);
     Close();
 }
 
@@ -355,9 +359,25 @@ std::error_code SqlitePreferenceStore::MoveAside(fs::path& movedTo) const {
     return {};
 }
 
+std::string SqlitePreferenceStore::Cause(int resultCode) const {
+    return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+}
+
 void SqlitePreferenceStore::ReportFailure(std::string_view action, std::string_view key) const {
     LogLine("prefs: could not {} key {:?} in {}: {}", action, key, path_.string(),
             db_ ? sqlite3_errmsg(db_) : "no preference database is open");
+}
+
+const SqlitePreferenceStore::Unwritten* SqlitePreferenceStore::Pending(std::string_view key) const {
+    if (pending_ == 0) return nullptr;
+    auto it = kept_.find(key);
+    return it != kept_.end() && it->second.pending ? &it->second.value : nullptr;
+}
+
+template <typename T>
+T SqlitePreferenceStore::GetKept(const Unwritten& kept, T defaultValue) const {
+    const T* value = std::get_if<T>(&kept);
+    return value ? *value : defaultValue;
 }
 
 template <typename Read>
@@ -371,43 +391,134 @@ auto SqlitePreferenceStore::Get(std::string_view key, std::string_view type, Rea
     return Result{};
 }
 
+// SQLITE_OK, or the code of the failure. T is int, float, std::string_view, or std::monostate
+// for a deletion.
 template <typename T>
-void SqlitePreferenceStore::Set(std::string_view key, std::string_view type, T value) {
+int SqlitePreferenceStore::WriteRow(std::string_view key, T value) {
+    int rc;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+        rc = Query(statements_[kDelete]).Bind(key).Step();
+    } else {
+        const std::string_view type = std::is_same_v<T, int>     ? kInt
+                                      : std::is_same_v<T, float> ? kFloat
+                                                                 : kString;
+        rc = Query(statements_[kUpsert]).Bind(key).Bind(type).Bind(value).Step();
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int SqlitePreferenceStore::WriteKeptRow(std::string_view key, const Unwritten& value) {
+    return std::visit(
+        [&](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                return WriteRow(key, std::string_view(v));
+            } else {
+                return WriteRow(key, v);
+            }
+        },
+        value);
+}
+
+void SqlitePreferenceStore::Keep(std::string_view key, Unwritten value) {
+    auto it = kept_.find(key);
+    if (it == kept_.end()) it = kept_.emplace(std::string(key), Kept{}).first;
+    if (!it->second.pending) ++pending_;
+    it->second = {std::move(value), true};
+}
+
+int SqlitePreferenceStore::Step(Statement statement) {
+    const int rc = Query(statements_[statement]).Step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Writes every kept write in one transaction. On failure they all stay kept: the first
+// failure is said, once until they are written; at closing, what is lost.
+bool SqlitePreferenceStore::WriteKept(When when) {
+    if (pending_ == 0) return true;
+    const bool batch = pending_ > 1;
+    int rc = batch ? Step(kBegin) : SQLITE_OK;
+    std::string_view failedKey;
+    for (auto it = kept_.begin(); it != kept_.end() && rc == SQLITE_OK; ++it) {
+        if (!it->second.pending) continue;
+        failedKey = it->first;
+        rc = WriteKeptRow(it->first, it->second.value);
+    }
+    if (batch && rc == SQLITE_OK) rc = Step(kCommit);
+    if (rc == SQLITE_OK) {
+        for (auto& [key, kept] : kept_) kept = {};
+        pending_ = 0;
+        failing_ = false;
+        return true;
+    }
+
+    const bool say = when == When::kClosing || !failing_;
+    const std::string cause = say ? Cause(rc) : std::string();
+    if (!sqlite3_get_autocommit(db_)) Step(kRollback);
+    if (when == When::kClosing) {
+        LogLine(
+            "prefs: could not write {} changed preferences to {} before closing ({}); they "
+            "are lost",
+            pending_, path_.string(), cause);
+    } else if (say) {
+        LogLine(
+            "prefs: could not write key {:?} to {} ({}); keeping it and later changes in "
+            "memory until they can be written",
+            failedKey, path_.string(), cause);
+    }
+    failing_ = true;
+    return false;
+}
+
+template <typename T>
+void SqlitePreferenceStore::Set(std::string_view key, T value) {
     if (!db_) {
-        ReportFailure("store", key);
+        ReportFailure(std::is_same_v<T, std::monostate> ? "delete" : "store", key);
         return;
     }
-    Query query(statements_[kUpsert]);
-    if (query.Bind(key).Bind(type).Bind(value).Step() != SQLITE_DONE) ReportFailure("store", key);
+    // The usual case: nothing kept, one write in its own transaction, no copy of the value.
+    if (pending_ == 0 && WriteRow(key, value) == SQLITE_OK) return;
+    if constexpr (std::is_same_v<T, std::string_view>) {
+        Keep(key, std::string(value));
+    } else {
+        Keep(key, value);
+    }
+    WriteKept(When::kNow);
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    if (const Unwritten* kept = Pending(key)) return GetKept(*kept, defaultValue);
     return Get(key, kInt, ReadInt).value_or(defaultValue);
 }
 
 float SqlitePreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    if (const Unwritten* kept = Pending(key)) return GetKept(*kept, defaultValue);
     return Get(key, kFloat, ReadFloat).value_or(defaultValue);
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key,
                                              std::string_view defaultValue) const {
+    if (const Unwritten* kept = Pending(key)) {
+        const std::string* value = std::get_if<std::string>(kept);
+        return value ? *value : std::string(defaultValue);
+    }
     std::optional<std::string> value = Get(key, kString, ReadString);
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
-    Set(key, kInt, value);
+    Set(key, value);
 }
 
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
-    Set(key, kFloat, value);
+    Set(key, value);
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, kString, value);
+    Set(key, value);
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    if (const Unwritten* kept = Pending(key)) return !std::holds_alternative<std::monostate>(*kept);
     if (!db_) return false;
     Query query(statements_[kExists]);
     int rc = query.Bind(key).Step();
@@ -416,12 +527,7 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-    if (!db_) {
-        ReportFailure("delete", key);
-        return;
-    }
-    Query query(statements_[kDelete]);
-    if (query.Bind(key).Step() != SQLITE_DONE) ReportFailure("delete", key);
+    Set(key, std::monostate{});
 }
 
 }  // namespace platform

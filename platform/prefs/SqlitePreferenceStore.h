@@ -2,8 +2,11 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/prefs/PreferenceStore.h"
 
@@ -31,7 +34,7 @@ namespace platform {
 // statement run: the system library is built without its lookaside allocator.) A write waits at
 // most 200 ms for another program that holds the database's write lock.
 //
-// Failures. No call throws and none crashes. Each failure writes one line to standard error
+// Failures. No call throws and none crashes. A failure writes one line to standard error
 // that names the file and, after open, the key (never a value):
 // - Opening. The folder is created if missing. A file that is not a readable preference
 //   database is found at open, before anything is written to it: one that is not SQLite at
@@ -48,7 +51,10 @@ namespace platform {
 //   every read returns its default, and every write is dropped with one line each. The file,
 //   if any, is left as it was.
 // - A write that fails after open (disk full, read-only file, another program holding the lock
-//   past the timeout) is dropped: the key keeps its previous value. One line per failed write.
+//   past the timeout) is kept in memory, the latest value per key, and reads see it. The kept
+//   writes go into the file together, in one transaction, with the next write that goes
+//   through, or when the store is destroyed. One line when the first of them fails (not one
+//   per write); one more at destruction if they still cannot be written, saying they are lost.
 // - A read that fails after open returns the default, with one line.
 // - A row whose value does not match its type column (edited by hand) reads as absent for
 //   every typed Get; HasKey still reports it.
@@ -87,7 +93,16 @@ public:
     void DeleteKey(std::string_view key) override;
 
 private:
-    enum Statement { kSelect, kExists, kUpsert, kDelete, kStatementCount };
+    enum Statement {
+        kSelect,
+        kExists,
+        kUpsert,
+        kDelete,
+        kBegin,
+        kCommit,
+        kRollback,
+        kStatementCount
+    };
     enum class Outcome { kOpen, kUnreadable, kUnavailable };
     struct Attempt {
         Outcome outcome;
@@ -101,16 +116,38 @@ private:
     const char* VfsName() const;
     std::error_code MoveAside(std::filesystem::path& movedTo) const;
 
+    // A write not yet in the file; std::monostate stands for a deletion.
+    using Unwritten = std::variant<std::monostate, int, float, std::string>;
+    struct Kept {
+        Unwritten value;
+        bool pending = false;  // false once written: the node stays for the next use
+    };
+
     template <typename Read>
     auto Get(std::string_view key, std::string_view type, Read read) const;
     template <typename T>
-    void Set(std::string_view key, std::string_view type, T value);
+    T GetKept(const Unwritten& kept, T defaultValue) const;
+    const Unwritten* Pending(std::string_view key) const;
+    template <typename T>
+    void Set(std::string_view key, T value);
+    int Step(Statement statement);
+    template <typename T>
+    int WriteRow(std::string_view key, T value);
+    int WriteKeptRow(std::string_view key, const Unwritten& value);
+    void Keep(std::string_view key, Unwritten value);
+    enum class When { kNow, kClosing };
+    bool WriteKept(When when);
+    std::string Cause(int resultCode) const;
     void ReportFailure(std::string_view action, std::string_view key) const;
 
     std::filesystem::path path_;
     Options options_;
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
+    // Writes that failed, latest per key, until a write goes through.
+    std::map<std::string, Kept, std::less<>> kept_;
+    int pending_ = 0;
+    bool failing_ = false;  // said so once; quiet until the kept writes are in the file
 };
 
 }  // namespace platform

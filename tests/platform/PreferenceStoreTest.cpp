@@ -630,7 +630,9 @@ private:
     void (*previous_)(int) = nullptr;
 };
 
-TEST(SqlitePreferenceStore, FailedWriteKeepsTheOldValueAndLogsNoValue) {
+// A real file system refusing to grow the file: the failed writes are kept, read back, said
+// once without their values, and written once there is room again.
+TEST(SqlitePreferenceStore, WritesPastAFullFileSystemAreKeptUntilThereIsRoom) {
     TempFolder folder;
     SqlitePreferenceStore store(folder.path());
     store.SetString("adsData", "old");
@@ -644,16 +646,19 @@ TEST(SqlitePreferenceStore, FailedWriteKeepsTheOldValueAndLogsNoValue) {
         store.SetString("fresh", secret);
         log = GetCapturedStderr();
     }
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(prefstest::Lines(log), 1) << log;
     EXPECT_NE(log.find("\"adsData\""), std::string::npos) << log;
-    EXPECT_NE(log.find("\"fresh\""), std::string::npos) << log;
     EXPECT_EQ(log.find("secret-marker"), std::string::npos);
-    EXPECT_EQ(store.GetString("adsData", ""), "old");
-    EXPECT_FALSE(store.HasKey("fresh"));
+    EXPECT_TRUE(store.GetString("adsData", "") == secret);
+    EXPECT_TRUE(store.GetString("fresh", "") == secret);
+    EXPECT_EQ(SqlitePreferenceStore(folder.path()).GetString("adsData", ""), "old");
 
-    // With room again, writing works and lasts.
+    // With room again, the next write takes the kept ones with it.
     store.SetInt("Coins", 8);
-    EXPECT_EQ(SqlitePreferenceStore(folder.path()).GetInt("Coins", 0), 8);
+    SqlitePreferenceStore reopened(folder.path());
+    EXPECT_EQ(reopened.GetInt("Coins", 0), 8);
+    EXPECT_TRUE(reopened.GetString("adsData", "") == secret);
+    EXPECT_TRUE(reopened.GetString("fresh", "") == secret);
 }
 
 // ---------------------------------------------------------------------------------------------
