@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -13,10 +14,13 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "platform/prefs/SqliteDiagnosis.h"
 
 namespace platform {
 
@@ -63,10 +67,9 @@ constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // Codes that, during open, say the file's content is at fault rather than access to it. With
 // our fixed SQL, a plain SQLITE_ERROR means a schema that conflicts with the prefs table, and
-// running out of memory on a small preference file means a hostile schema. A file that
-// opens read-only although it and its folder may be written claims a format this SQLite
-// cannot write.
-bool IsContentError(int resultCode, const fs::path& database) {
+// running out of memory on a small preference file means a hostile schema. (SQLITE_READONLY
+// is content too when nothing is read-only: see Failed.)
+bool IsContentError(int resultCode) {
     switch (resultCode & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
@@ -77,9 +80,19 @@ bool IsContentError(int resultCode, const fs::path& database) {
         case SQLITE_MISMATCH:
         case SQLITE_SCHEMA:
             return true;
+        default:
+            return false;
+    }
+}
+
+// Codes whose cause may be a folder or file that cannot be written.
+bool IsAccessError(int resultCode) {
+    switch (resultCode & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
         case SQLITE_READONLY:
-            return ::access(database.c_str(), W_OK) == 0 &&
-                   ::access(database.parent_path().c_str(), W_OK) == 0;
+        case SQLITE_PERM:
+            return true;
         default:
             return false;
     }
@@ -183,12 +196,15 @@ int FirstRowText(sqlite3* db, const char* sql, std::string& text) {
     return rc;
 }
 
-// Writes one line to standard error. Formatted in a stack buffer and written with fwrite, whose
-// failure is ignored: fmt::print would throw when stderr is closed.
+// Writes one line to standard error, whatever line breaks its parts hold. Formatted in a stack
+// buffer and written with fwrite, whose failure is ignored: fmt::print would throw when stderr
+// is closed.
 template <typename... Args>
 void LogLine(fmt::format_string<Args...> format, Args&&... args) {
     fmt::memory_buffer line;
     fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -243,8 +259,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder, Options option
     }
     if (attempt.outcome != Outcome::kOpen) {
         Close();
-        LogLine("prefs: cannot open {} ({}); preferences will not be saved this run",
-                path_.string(), attempt.reason);
+        LogLine("prefs: cannot open {}: {}; preferences will not be saved this run", path_.string(),
+                attempt.reason);
     }
 }
 
@@ -269,12 +285,14 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Open() {
     std::string verdict;
     rc = FirstRowText(db_, "PRAGMA quick_check", verdict);
     if (rc != SQLITE_ROW) return Failed(rc);
-    if (verdict != "ok") return {Outcome::kUnreadable, "quick_check: " + verdict};
-    // A header may claim a format this SQLite reads but cannot write; every write would fail.
+    if (verdict != "ok")
+        return {Outcome::kUnreadable, "quick_check: " + QuickCheckSummary(verdict)};
+    // SQLite opens a file read-only when it may not be written, or when its header claims a
+    // format this SQLite reads but cannot write; every write would fail.
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        Attempt readOnly = Failed(SQLITE_READONLY);
-        readOnly.reason = "it opens read-only, in a format this SQLite cannot write";
-        return readOnly;
+        std::string unwritable = UnwritablePart(VfsName(), path_);
+        if (!unwritable.empty()) return {Outcome::kUnavailable, std::move(unwritable)};
+        return {Outcome::kUnreadable, "it opens read-only, in a format this SQLite cannot write"};
     }
 
     // An object already named prefs must be a table the statements can use.
@@ -308,10 +326,13 @@ int SqlitePreferenceStore::PrepareStatements() {
     return SQLITE_OK;
 }
 
+// A read-only answer while nothing is read-only means a file format this SQLite cannot
+// write: the file is at fault.
 SqlitePreferenceStore::Attempt SqlitePreferenceStore::Failed(int resultCode) {
-    std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
-    return {IsContentError(resultCode, path_) ? Outcome::kUnreadable : Outcome::kUnavailable,
-            std::move(reason)};
+    std::string cause = Cause(resultCode);
+    const bool content = IsContentError(resultCode) || ((resultCode & 0xff) == SQLITE_READONLY &&
+                                                        UnwritablePart(VfsName(), path_).empty());
+    return {content ? Outcome::kUnreadable : Outcome::kUnavailable, std::move(cause)};
 }
 
 const char* SqlitePreferenceStore::VfsName() const {
@@ -359,8 +380,19 @@ std::error_code SqlitePreferenceStore::MoveAside(fs::path& movedTo) const {
     return {};
 }
 
+// SQLite's own words for access failures are generic ("unable to open database file"), and
+// the errno it keeps may be from its last fallback (ENOENT after EACCES): what cannot be
+// written is asked first.
 std::string SqlitePreferenceStore::Cause(int resultCode) const {
-    return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+    std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+    if (!IsAccessError(resultCode)) return message;
+    if (std::string unwritable = UnwritablePart(VfsName(), path_); !unwritable.empty())
+        return unwritable;
+    const int code = resultCode & 0xff;
+    const int error =
+        db_ && (code == SQLITE_CANTOPEN || code == SQLITE_IOERR) ? sqlite3_system_errno(db_) : 0;
+    if (error == 0) return message;
+    return fmt::format("{} ({})", message, std::system_category().message(error));
 }
 
 void SqlitePreferenceStore::ReportFailure(std::string_view action, std::string_view key) const {

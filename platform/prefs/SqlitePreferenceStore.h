@@ -49,7 +49,8 @@ namespace platform {
 //   read-only folder, a lock held past the timeout) or an unreadable file cannot be moved
 //   aside, the store runs without a database for the life of the object: IsOpen() is false,
 //   every read returns its default, and every write is dropped with one line each. The file,
-//   if any, is left as it was.
+//   if any, is left as it was. The line says what cannot be written ("the data folder is
+//   read-only (Permission denied)"), as the VFS answers, rather than SQLite's generic words.
 // - A write that fails after open (disk full, read-only file, another program holding the lock
 //   past the timeout) is kept in memory, the latest value per key, and reads see it. The kept
 //   writes go into the file together, in one transaction, with the next write that goes

@@ -79,4 +79,40 @@ TEST(SqlitePreferenceStoreFullDisk, FailedWritesAreKeptAndWrittenLater) {
     }
 }
 
+// A store that cannot write says why in its line, and leaves the file as it was.
+TEST(SqlitePreferenceStoreReadOnly, TheLineNamesWhatCannotBeWritten) {
+    const struct {
+        const char* name;
+        bool withFile;
+        bool fileReadOnly;  // else the folder
+        const char* cause;
+    } cases[] = {
+        {"EmptyFolder", false, false, "the data folder is read-only (Permission denied)"},
+        {"FolderWithAFile", true, false, "the data folder is read-only (Permission denied)"},
+        {"ReadOnlyFile", true, true, "the file is read-only (Permission denied)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.withFile) SqlitePreferenceStore(folder.path()).SetInt("Coins", 9);
+        const std::string before = prefstest::ReadBytes(folder.Database());
+        FaultVfs vfs;
+        vfs.MakeReadOnly(c.fileReadOnly ? folder.Database() : folder.path());
+
+        CaptureStderr();
+        auto store = OpenFaulted(folder.path());
+        const std::string log = GetCapturedStderr();
+        EXPECT_FALSE(store->IsOpen());
+        EXPECT_EQ(Lines(log), 1) << log;
+        EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+        for (const char* generic : {"unable to open", "readonly database", "format"})
+            EXPECT_EQ(log.find(generic), std::string::npos) << log;
+        store.reset();
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_EQ(entry.path().string().find("unreadable"), std::string::npos);
+        EXPECT_EQ(fs::exists(folder.Database()), c.withFile);
+        EXPECT_TRUE(prefstest::ReadBytes(folder.Database()) == before);
+    }
+}
+
 }  // namespace

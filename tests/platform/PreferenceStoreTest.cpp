@@ -351,16 +351,28 @@ void MakeDatabase(const fs::path& database, const char* sql) {
     sqlite3_close(db);
 }
 
-// A real preference database with enough rows to span several pages, cut to `size` bytes.
+// A real preference database with enough rows to span several pages, cut to `size` bytes
+// (SIZE_MAX: left whole).
 void MakeTruncatedDatabase(const fs::path& database, size_t size) {
     {
         SqlitePreferenceStore store(database.parent_path());
         for (int i = 0; i < 300; ++i)
             store.SetString("key" + std::to_string(i), RandomBytes(40, i));
     }
+    if (size == SIZE_MAX) return;
     std::string bytes = ReadBytes(database);
     ASSERT_GT(bytes.size(), size);
     bytes.resize(size);
+    WriteBytes(database, bytes);
+}
+
+// The same database with `count` bytes of page `page` (1-based) overwritten with noise.
+void MakeDamagedDatabase(const fs::path& database, int page, size_t offset, size_t count) {
+    MakeTruncatedDatabase(database, SIZE_MAX);
+    std::string bytes = ReadBytes(database);
+    const size_t at = size_t(page - 1) * 4096 + offset;
+    ASSERT_LT(at + count, bytes.size());
+    bytes.replace(at, count, RandomBytes(count, 99));
     WriteBytes(database, bytes);
 }
 
@@ -376,6 +388,8 @@ const UnreadableCase kUnreadableCases[] = {
     {"TextFile", [](const fs::path& db) { WriteBytes(db, "Music=0.4\nSound=1\n"); }, {}},
     {"TruncatedToItsHeader", [](const fs::path& db) { MakeTruncatedDatabase(db, 100); }, {}},
     {"TruncatedMidway", [](const fs::path& db) { MakeTruncatedDatabase(db, 6000); }, {}},
+    // Cell offsets of one page garbled: quick_check lists each bad cell.
+    {"GarbledPage", [](const fs::path& db) { MakeDamagedDatabase(db, 4, 8, 200); }, {}},
     {"PrefsTableWithoutTypeColumn",
      [](const fs::path& db) {
          MakeDatabase(db,
@@ -580,6 +594,8 @@ TEST(SqlitePreferenceStore, ReadOnlyFolderDropsWritesWithoutCrashing) {
         const std::string log = GetCapturedStderr();
         EXPECT_EQ(store.GetInt("Coins", -1), coinsBefore);
         EXPECT_FALSE(store.HasKey("Name"));
+        EXPECT_NE(log.find("the data folder is read-only (Permission denied)"), std::string::npos)
+            << log;
         EXPECT_NE(log.find("\"Coins\""), std::string::npos) << log;
         EXPECT_NE(log.find("\"Name\""), std::string::npos) << log;
         EXPECT_EQ(log.find("Bess"), std::string::npos) << log;
