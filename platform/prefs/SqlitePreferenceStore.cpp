@@ -17,10 +17,12 @@
 #include <system_error>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "platform/prefs/SqliteDiagnosis.h"
+#include "platform/prefs/SqliteSalvage.h"
 
 namespace platform {
 
@@ -251,11 +253,17 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder, Options option
                 path_.string(), attempt.reason, error.message());
             return;
         }
+        // What can still be read goes into the new file, so the player keeps their progress.
+        const std::vector<SalvagedRow> rows = SalvagePrefsRows(movedTo, VfsName());
+        const std::string unreadable = std::move(attempt.reason);
+        attempt = Open();
+        const size_t restored = attempt.outcome == Outcome::kOpen ? Restore(rows) : 0;
         LogLine(
             "prefs: {} was not a readable preference database ({}); moved it to {} and "
-            "started with empty preferences",
-            path_.string(), attempt.reason, movedTo.string());
-        attempt = Open();
+            "started with {}",
+            path_.string(), unreadable, movedTo.string(),
+            restored ? fmt::format("the {} preferences that could still be read from it", restored)
+                     : std::string("empty preferences"));
     }
     if (attempt.outcome != Outcome::kOpen) {
         Close();
@@ -333,6 +341,28 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Failed(int resultCode) {
     const bool content = IsContentError(resultCode) || ((resultCode & 0xff) == SQLITE_READONLY &&
                                                         UnwritablePart(VfsName(), path_).empty());
     return {content ? Outcome::kUnreadable : Outcome::kUnavailable, std::move(cause)};
+}
+
+// The number written: all of the rows, in one transaction, or none when it fails.
+size_t SqlitePreferenceStore::Restore(const std::vector<SalvagedRow>& rows) {
+    if (rows.empty()) return 0;
+    sqlite3_stmt* upsert = statements_[kUpsert];
+    int rc = Step(kBegin);
+    for (auto row = rows.begin(); row != rows.end() && rc == SQLITE_OK; ++row) {
+        sqlite3_bind_text64(upsert, 1, row->key.data(), row->key.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+        sqlite3_bind_text64(upsert, 2, row->type.data(), row->type.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+        sqlite3_bind_value(upsert, 3, row->value.get());
+        rc = sqlite3_step(upsert);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        sqlite3_reset(upsert);
+        sqlite3_clear_bindings(upsert);
+    }
+    if (rc == SQLITE_OK) rc = Step(kCommit);
+    if (rc == SQLITE_OK) return rows.size();
+    if (!sqlite3_get_autocommit(db_)) Step(kRollback);
+    return 0;
 }
 
 const char* SqlitePreferenceStore::VfsName() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/prefs/PreferenceStore.h"
 
@@ -42,9 +43,11 @@ namespace platform {
 //   or whose object named prefs is not a table the store can use (missing columns or key
 //   constraint, a view, an index). Such a file is never overwritten: it is closed and renamed,
 //   with its -wal, -shm and -journal files, to prefs.sqlite3.unreadable-YYYYMMDD-HHMMSS (local
-//   time; "-2", "-3", ... appended when that name is taken), the line says where it went, and
-//   the store starts empty in a new file. An empty file, or a database without a prefs
-//   table, is used in place.
+//   time; "-2", "-3", ... appended when that name is taken), and the store starts a new file
+//   with every row of its prefs table that can still be read (read row by row from a copy,
+//   so a damaged page loses only the rows on it; its -wal is read too). The one line says
+//   where the file went and how many preferences came back. An empty file, or a database
+//   without a prefs table, is used in place.
 // - When the folder cannot be created, the file cannot be opened or set up (permissions, a
 //   read-only folder, a lock held past the timeout) or an unreadable file cannot be moved
 //   aside, the store runs without a database for the life of the object: IsOpen() is false,
@@ -114,6 +117,7 @@ private:
     int PrepareStatements();
     Attempt Failed(int resultCode);
     void Close();
+    size_t Restore(const std::vector<struct SalvagedRow>& rows);
     const char* VfsName() const;
     std::error_code MoveAside(std::filesystem::path& movedTo) const;
 

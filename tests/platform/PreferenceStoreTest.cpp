@@ -482,12 +482,123 @@ TEST(SqlitePreferenceStore, UnreadableFileIsMovedAsideUntouched) {
 
         // A fresh store in its place, which keeps what it is given.
         ASSERT_TRUE(store->IsOpen());
-        EXPECT_FALSE(store->HasKey("Coins"));
         store->SetInt("Coins", 42);
         store.reset();
         SqlitePreferenceStore reopened(folder.path());
         EXPECT_EQ(reopened.GetInt("Coins", 0), 42);
         EXPECT_EQ(MovedAside(folder.path()).size(), 1u);
+    }
+}
+
+// A save of a few hundred rows: progress of each type first and last, and texts of 900 bytes
+// in between, four to a page, so that one damaged page holds few rows.
+std::vector<Write> SaveRows() {
+    std::vector<Write> rows = {{"Coins", 1250}, {"Music", 0.25f}, {"UserConsent", 1}};
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({"text" + std::to_string(i), std::string(900, char('a' + i % 26))});
+    rows.push_back({"UnlockedLevels", 7});
+    rows.push_back({"PlayerUnlocked18", 1});
+    return rows;
+}
+
+void MakeSave(const fs::path& database) {
+    SqlitePreferenceStore store(database.parent_path());
+    for (const Write& row : SaveRows()) Apply(store, row);
+}
+
+void ZeroPage(const fs::path& database, int page) {
+    std::string bytes = ReadBytes(database);
+    ASSERT_LT(size_t(page) * 4096, bytes.size());
+    bytes.replace(size_t(page - 1) * 4096, 4096, std::string(4096, '\0'));
+    WriteBytes(database, bytes);
+}
+
+// A save whose newest writes are still in its -wal, with a page of the main file zeroed.
+void MakeSaveWithWal(const fs::path& database) {
+    const fs::path source = database.parent_path() / "source";
+    fs::create_directory(source);
+    MakeSave(source / "prefs.sqlite3");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((source / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "PRAGMA wal_autocheckpoint=0;"
+                 "UPDATE prefs SET value = 9999 WHERE key = 'Coins';"
+                 "INSERT INTO prefs VALUES('VehicleUnlocked3', 'int', 1);",
+                 nullptr, nullptr, nullptr);
+    for (const char* suffix : {"", "-wal"})
+        fs::copy_file(source / ("prefs.sqlite3" + std::string(suffix)), database.string() + suffix);
+    sqlite3_close(db);
+    fs::remove_all(source);
+    ZeroPage(database, 30);
+}
+
+TEST(SqlitePreferenceStore, AnUnreadableFileGivesUpTheRowsThatCanStillBeRead) {
+    const std::vector<Write> save = SaveRows();
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& database)> make;
+        size_t atLeast;  // rows that must come back
+        std::vector<Expected> also;
+    } cases[] = {
+        {"ZeroedPage",
+         [](const fs::path& db) {
+             MakeSave(db);
+             ZeroPage(db, 30);
+         },
+         save.size() - 4,
+         {}},
+        {"GarbledPage",
+         [](const fs::path& db) {
+             MakeSave(db);
+             std::string bytes = ReadBytes(db);
+             bytes.replace(29 * 4096 + 8, 200, RandomBytes(200, 5));
+             WriteBytes(db, bytes);
+         },
+         save.size() - 4,
+         {}},
+        {"TruncatedToTwoThirds",
+         [](const fs::path& db) {
+             MakeSave(db);
+             fs::resize_file(db, fs::file_size(db) * 2 / 3 / 4096 * 4096);
+         },
+         save.size() / 2,
+         {}},
+        {"NewestWritesInTheWal",
+         MakeSaveWithWal,
+         save.size() - 4,
+         {{"Coins", 9999}, {"VehicleUnlocked3", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.make(folder.Database());
+
+        CaptureStderr();
+        auto store = std::make_unique<SqlitePreferenceStore>(folder.path());
+        const std::string log = GetCapturedStderr();
+        ASSERT_EQ(MovedAside(folder.path()).size(), 1u) << log;
+        ASSERT_TRUE(store->IsOpen());
+
+        // Each row comes back as it was, or not at all.
+        std::vector<Expected> back = c.also;
+        for (const Write& row : save) {
+            const bool overridden = std::any_of(
+                c.also.begin(), c.also.end(), [&](const Expected& e) { return e.key == row.key; });
+            if (!overridden && store->HasKey(row.key)) back.push_back(row);
+        }
+        EXPECT_GE(back.size(), c.atLeast);
+        for (const Expected& expected : back) ExpectReads(*store, expected);
+        EXPECT_EQ(prefstest::Lines(log), 1) << log;
+        EXPECT_NE(log.find("the " + std::to_string(back.size()) + " preferences"),
+                  std::string::npos)
+            << log;
+
+        // They are in the new file, and the copy read from is gone.
+        store.reset();
+        SqlitePreferenceStore reopened(folder.path());
+        for (const Expected& expected : back) ExpectReads(reopened, expected);
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_EQ(entry.path().string().find("salvage"), std::string::npos) << entry.path();
     }
 }
 
