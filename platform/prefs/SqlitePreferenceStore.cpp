@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +63,8 @@ constexpr const char* kStatementSql[] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
+    "PRAGMA synchronous=NORMAL",
+    "PRAGMA synchronous=FULL",
 };
 
 // Side files that belong to the database and must move with it.
@@ -230,6 +233,13 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder)
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder, Options options)
     : path_(std::move(dataFolder) / kFileName), options_(std::move(options)) {
+    if (!options_.clock) {
+        options_.clock = [] {
+            return std::chrono::duration<double>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    }
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
     if (error) {
@@ -497,6 +507,14 @@ int SqlitePreferenceStore::Step(Statement statement) {
 // failure is said, once until they are written; at closing, what is lost.
 bool SqlitePreferenceStore::WriteKept(When when) {
     if (pending_ == 0) return true;
+    lastWrite_ = options_.clock();
+    // Slider values alone are committed without a sync: the next progress write's sync, or a
+    // checkpoint's, makes them durable with it (the log is appended to in order).
+    const bool unsynced =
+        when == When::kSettings && std::all_of(kept_.begin(), kept_.end(), [](const auto& k) {
+            return !k.second.pending || std::holds_alternative<float>(k.second.value);
+        });
+    if (unsynced) Step(kSyncNormal);
     const bool batch = pending_ > 1;
     int rc = batch ? Step(kBegin) : SQLITE_OK;
     std::string_view failedKey;
@@ -506,6 +524,9 @@ bool SqlitePreferenceStore::WriteKept(When when) {
         rc = WriteKeptRow(it->first, it->second.value);
     }
     if (batch && rc == SQLITE_OK) rc = Step(kCommit);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Step(kRollback);
+    if (unsynced) Step(kSyncFull);
+    if (rc == SQLITE_OK && unsynced) unsyncedCommits_ = true;
     if (rc == SQLITE_OK) {
         for (auto& [key, kept] : kept_) kept = {};
         pending_ = 0;
@@ -515,7 +536,6 @@ bool SqlitePreferenceStore::WriteKept(When when) {
 
     const bool say = when == When::kClosing || !failing_;
     const std::string cause = say ? Cause(rc) : std::string();
-    if (!sqlite3_get_autocommit(db_)) Step(kRollback);
     if (when == When::kClosing) {
         LogLine(
             "prefs: could not write {} changed preferences to {} before closing ({}); they "
@@ -538,13 +558,26 @@ void SqlitePreferenceStore::Set(std::string_view key, T value) {
         return;
     }
     // The usual case: nothing kept, one write in its own transaction, no copy of the value.
-    if (pending_ == 0 && WriteRow(key, value) == SQLITE_OK) return;
-    if constexpr (std::is_same_v<T, std::string_view>) {
-        Keep(key, std::string(value));
-    } else {
-        Keep(key, value);
+    bool written = pending_ == 0 && WriteRow(key, value) == SQLITE_OK;
+    if (!written) {
+        if constexpr (std::is_same_v<T, std::string_view>) {
+            Keep(key, std::string(value));
+        } else {
+            Keep(key, value);
+        }
+        written = WriteKept(When::kProgress);
     }
-    WriteKept(When::kNow);
+    if (written && unsyncedCommits_) SyncLog();
+}
+
+// A write that leaves a row's bytes as they were commits nothing, and so syncs nothing: the
+// slider values committed before it are synced here instead.
+void SqlitePreferenceStore::SyncLog() {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods && log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK) {
+        unsyncedCommits_ = false;
+    }
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) const {
@@ -571,8 +604,16 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
     Set(key, value);
 }
 
+// A slider writes every frame of a drag: the value waits in memory and reaches the file at
+// most once per interval, without a sync; the next progress write or the closing syncs it.
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
-    Set(key, value);
+    if (!db_) return ReportFailure("store", key);
+    Keep(key, value);
+    if (options_.clock() - lastWrite_ >= options_.floatWriteInterval) WriteKept(When::kSettings);
+}
+
+bool SqlitePreferenceStore::Flush() {
+    return !db_ || WriteKept(When::kProgress);
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {

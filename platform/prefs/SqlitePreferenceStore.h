@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,17 +24,29 @@ namespace platform {
 // reals (exact: every float is a double; a NaN is stored as NULL and reads back as a quiet NaN),
 // strings as text of the given bytes. Another program may read the table while the game runs.
 //
-// Durability: every Set and DeleteKey is its own transaction, committed before the call
-// returns, so it is visible to other connections at once and survives the game crashing.
-// Each commit is synced to the device (synchronous=FULL), so it also survives a power cut at
-// any instant after the call returns.
+// Durability: SetInt, SetString and DeleteKey (progress: coins, unlocks, purchases, consent)
+// are each their own transaction, committed and synced to the device before the call returns
+// (synchronous=FULL), so they are visible to other connections at once and survive the game
+// crashing or a power cut at any instant after the call returns.
 //
-// Cost: a Get is one indexed lookup (about 4 us here), a Set one small write transaction (a
-// WAL append and its fsync, which the device's flash dominates). Statements are prepared once at
-// open and reused, with parameters bound by pointer and length: this class allocates nothing per
-// call except the std::string that GetString returns. (SQLite itself mallocs a few cursors per
-// statement run: the system library is built without its lookaside allocator.) A write waits at
-// most 200 ms for another program that holds the database's write lock.
+// SetFloat (settings: the volume and sensitivity sliders, written every frame of a drag) is
+// read back at once but reaches the file at most once per Options::floatWriteInterval: the
+// first change after a quiet interval goes at once, later ones wait in memory for their turn,
+// the next progress write (which takes them along) or the store's destruction. Those commits
+// are not synced: the next progress write syncs them with it. So a crash can take the
+// slider values still waiting (a drag's last value stays in memory until the next write or
+// the destruction; Flush writes it), a power cut the settings changed since the last
+// progress write. A game that wants them out sooner calls Flush, say when a panel closes.
+//
+// Cost: a Get is one indexed lookup (about 4 us here). A progress write is one small
+// transaction with its fsync, which the device's flash dominates. A slider write per frame
+// costs a map lookup, and once per interval a commit without fsync: see
+// bench/bench_prefs_slider.cpp. Statements are prepared once at open and reused, with
+// parameters bound by pointer and length: this class allocates nothing per call except the
+// std::string that GetString returns and, the first time a key waits in memory, its node.
+// (SQLite itself mallocs a few cursors per statement run: the system library is built
+// without its lookaside allocator.) A write waits at most 200 ms for another program that
+// holds the database's write lock.
 //
 // Failures. No call throws and none crashes. A failure writes one line to standard error
 // that names the file and, after open, the key (never a value):
@@ -69,7 +82,12 @@ public:
     struct Options {
         // The SQLite VFS the file is opened through, by its registered name; empty for the
         // default one. Tests pass one that injects faults.
-        std::string vfs;
+        std::string vfs = {};
+        // Float writes (the settings sliders, written every frame of a drag) reach the file
+        // at most this often, in seconds; between times they wait in memory. 0: at once.
+        double floatWriteInterval = 1.0;
+        // Seconds on a monotonic clock; the steady clock when empty. Tests pass their own.
+        std::function<double()> clock = {};
     };
 
     // Opens or creates <dataFolder>/prefs.sqlite3, as described above. Never throws.
@@ -84,6 +102,9 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
     // <dataFolder>/prefs.sqlite3.
     const std::filesystem::path& DatabasePath() const { return path_; }
+    // Writes now, synced, whatever waits in memory: slider values, and writes that failed.
+    // False when that fails too (they stay kept). The store does this itself when destroyed.
+    bool Flush();
 
     int GetInt(std::string_view key, int defaultValue) const override;
     float GetFloat(std::string_view key, float defaultValue) const override;
@@ -105,6 +126,8 @@ private:
         kBegin,
         kCommit,
         kRollback,
+        kSyncNormal,
+        kSyncFull,
         kStatementCount
     };
     enum class Outcome { kOpen, kUnreadable, kUnavailable };
@@ -140,8 +163,9 @@ private:
     int WriteRow(std::string_view key, T value);
     int WriteKeptRow(std::string_view key, const Unwritten& value);
     void Keep(std::string_view key, Unwritten value);
-    enum class When { kNow, kClosing };
+    enum class When { kProgress, kSettings, kClosing };
     bool WriteKept(When when);
+    void SyncLog();
     std::string Cause(int resultCode) const;
     void ReportFailure(std::string_view action, std::string_view key) const;
 
@@ -149,10 +173,16 @@ private:
     Options options_;
     sqlite3* db_ = nullptr;
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
-    // Writes that failed, latest per key, until a write goes through.
+    // Writes not yet in the file, latest per key: slider values waiting for their turn, and
+    // writes that failed. A node stays once written (not pending), so a slider allocates once.
     std::map<std::string, Kept, std::less<>> kept_;
     int pending_ = 0;
-    bool failing_ = false;  // said so once; quiet until the kept writes are in the file
+    // A failure was said; quiet until the kept writes are in the file.
+    bool failing_ = false;
+    // When kept writes were last tried, on the options' clock.
+    double lastWrite_ = -std::numeric_limits<double>::infinity();
+    // Slider values were committed since the log was last synced.
+    bool unsyncedCommits_ = false;
 };
 
 }  // namespace platform

@@ -163,9 +163,13 @@ int64_t RunWithPowerCut(const std::vector<Step>& steps, int64_t cutAt) {
         if (cutAt > 0) vfs.CutPowerAtWrite(cutAt);
         CaptureStderr();  // the store's lines about the failing device
         {
-            SqlitePreferenceStore store(folder.path(), {FaultVfs::kName});
+            // A quarter of a second per step, so that slider values wait and go out in turns.
+            double now = 0;
+            SqlitePreferenceStore store(folder.path(),
+                                        {.vfs = FaultVfs::kName, .clock = [&] { return now; }});
             for (const Step& step : steps) {
                 if (vfs.PowerIsCut()) break;
+                now += 0.25;
                 if (step.key.empty()) {
                     Checkpoint(store.DatabasePath());
                     continue;

@@ -22,8 +22,8 @@ using testing::internal::GetCapturedStderr;
 using vfstest::FaultVfs;
 
 std::unique_ptr<SqlitePreferenceStore> OpenFaulted(const fs::path& folder) {
-    return std::make_unique<SqlitePreferenceStore>(folder,
-                                                   SqlitePreferenceStore::Options{FaultVfs::kName});
+    return std::make_unique<SqlitePreferenceStore>(
+        folder, SqlitePreferenceStore::Options{.vfs = FaultVfs::kName});
 }
 
 // The run's reward while the disk is full: kept, read back, written when the disk takes it.

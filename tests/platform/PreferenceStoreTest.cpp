@@ -326,7 +326,8 @@ TEST(SqlitePreferenceStore, EachWriteIsCommittedAtOnce) {
     };
 
     TempFolder folder;
-    SqlitePreferenceStore store(folder.path());
+    // Float writes wait in memory by default (see the slider tests); here each goes at once.
+    SqlitePreferenceStore store(folder.path(), {.floatWriteInterval = 0});
     ASSERT_TRUE(store.IsOpen());
     Reader reader(store.DatabasePath());
     EXPECT_EQ(reader.JournalMode(), "wal");
