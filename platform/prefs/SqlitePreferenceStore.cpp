@@ -43,14 +43,14 @@ constexpr const char* kFindPrefs =
 constexpr const char* kCreatePrefs =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)";
 
+// In WAL mode NORMAL syncs only at checkpoints, so a power cut could take commits whose calls
+// had returned; FULL syncs the log at each commit (the log is appended to, so one sync covers
+// the commits before it too). Slider values alone are committed relaxed.
+constexpr const char* kDurableSync = "PRAGMA synchronous=FULL";
+constexpr const char* kRelaxedSync = "PRAGMA synchronous=NORMAL";
+
 // Run in order once the file has passed the read-only checks.
-constexpr const char* kSetUp[] = {
-    "PRAGMA journal_mode=WAL",
-    // In WAL mode NORMAL syncs only at checkpoints, so a power cut could take commits whose
-    // calls had returned; FULL syncs the log at each commit (the log is appended to, so one
-    // sync covers the commits before it too).
-    "PRAGMA synchronous=FULL",
-};
+constexpr const char* kSetUp[] = {"PRAGMA journal_mode=WAL", kDurableSync};
 
 // Indexed by SqlitePreferenceStore::Statement. Preparing them also checks that an existing
 // prefs table has the columns and the key constraint they need.
@@ -63,8 +63,8 @@ constexpr const char* kStatementSql[] = {
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
-    "PRAGMA synchronous=NORMAL",
-    "PRAGMA synchronous=FULL",
+    kRelaxedSync,
+    kDurableSync,
 };
 
 // Side files that belong to the database and must move with it.
@@ -282,8 +282,10 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder, Options option
     }
 }
 
+// Closing checkpoints the log into the file only when no other connection is open, so the
+// slider values committed unsynced are synced here.
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (db_) WriteKept(When::kClosing);
+    if (db_ && WriteKept(When::kClosing, {}) && unsyncedCommits_) SyncLog();
     Close();
 }
 
@@ -504,48 +506,49 @@ int SqlitePreferenceStore::Step(Statement statement) {
 }
 
 // Writes every kept write in one transaction. On failure they all stay kept: the first
-// failure is said, once until they are written; at closing, what is lost.
-bool SqlitePreferenceStore::WriteKept(When when) {
+// failure is said (naming `key`, the caller's), once until they are written; at closing,
+// what is lost.
+bool SqlitePreferenceStore::WriteKept(When when, std::string_view key) {
     if (pending_ == 0) return true;
     lastWrite_ = options_.clock();
-    // Slider values alone are committed without a sync: the next progress write's sync, or a
-    // checkpoint's, makes them durable with it (the log is appended to in order).
+    // Slider values alone are committed without a sync: the log is appended to in order, so
+    // the next progress write's sync (or SyncLog's, or a checkpoint's) makes them durable too.
     const bool unsynced =
         when == When::kSettings && std::all_of(kept_.begin(), kept_.end(), [](const auto& k) {
             return !k.second.pending || std::holds_alternative<float>(k.second.value);
         });
-    if (unsynced) Step(kSyncNormal);
+    if (unsynced) Step(kRelaxSync);
     const bool batch = pending_ > 1;
     int rc = batch ? Step(kBegin) : SQLITE_OK;
-    std::string_view failedKey;
     for (auto it = kept_.begin(); it != kept_.end() && rc == SQLITE_OK; ++it) {
-        if (!it->second.pending) continue;
-        failedKey = it->first;
-        rc = WriteKeptRow(it->first, it->second.value);
+        if (it->second.pending) rc = WriteKeptRow(it->first, it->second.value);
     }
     if (batch && rc == SQLITE_OK) rc = Step(kCommit);
+    // Before the rollback, which resets SQLite's message.
+    const bool say = rc != SQLITE_OK && (when == When::kClosing || !failing_);
+    const std::string cause = say ? Cause(rc) : std::string();
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Step(kRollback);
-    if (unsynced) Step(kSyncFull);
+    if (unsynced) Step(kRestoreSync);
     if (rc == SQLITE_OK && unsynced) unsyncedCommits_ = true;
     if (rc == SQLITE_OK) {
-        for (auto& [key, kept] : kept_) kept = {};
+        for (auto& [name, kept] : kept_) kept = {};
         pending_ = 0;
         failing_ = false;
         return true;
     }
 
-    const bool say = when == When::kClosing || !failing_;
-    const std::string cause = say ? Cause(rc) : std::string();
     if (when == When::kClosing) {
         LogLine(
             "prefs: could not write {} changed preferences to {} before closing ({}); they "
             "are lost",
             pending_, path_.string(), cause);
     } else if (say) {
+        const std::string what = key.empty() ? fmt::format("{} changed preferences", pending_)
+                                             : fmt::format("key {:?}", key);
         LogLine(
-            "prefs: could not write key {:?} to {} ({}); keeping it and later changes in "
-            "memory until they can be written",
-            failedKey, path_.string(), cause);
+            "prefs: could not write {} to {} ({}); kept in memory with later changes until "
+            "the file takes them",
+            what, path_.string(), cause);
     }
     failing_ = true;
     return false;
@@ -565,7 +568,7 @@ void SqlitePreferenceStore::Set(std::string_view key, T value) {
         } else {
             Keep(key, value);
         }
-        written = WriteKept(When::kProgress);
+        written = WriteKept(When::kProgress, key);
     }
     if (written && unsyncedCommits_) SyncLog();
 }
@@ -609,11 +612,15 @@ void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
     if (!db_) return ReportFailure("store", key);
     Keep(key, value);
-    if (options_.clock() - lastWrite_ >= options_.floatWriteInterval) WriteKept(When::kSettings);
+    if (options_.clock() - lastWrite_ >= options_.floatWriteInterval)
+        WriteKept(When::kSettings, key);
 }
 
 bool SqlitePreferenceStore::Flush() {
-    return !db_ || WriteKept(When::kProgress);
+    if (!db_) return true;
+    if (!WriteKept(When::kProgress, {})) return false;
+    if (unsyncedCommits_) SyncLog();
+    return !unsyncedCommits_;
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {

@@ -126,8 +126,8 @@ private:
         kBegin,
         kCommit,
         kRollback,
-        kSyncNormal,
-        kSyncFull,
+        kRelaxSync,
+        kRestoreSync,
         kStatementCount
     };
     enum class Outcome { kOpen, kUnreadable, kUnavailable };
@@ -164,7 +164,7 @@ private:
     int WriteKeptRow(std::string_view key, const Unwritten& value);
     void Keep(std::string_view key, Unwritten value);
     enum class When { kProgress, kSettings, kClosing };
-    bool WriteKept(When when);
+    bool WriteKept(When when, std::string_view key);
     void SyncLog();
     std::string Cause(int resultCode) const;
     void ReportFailure(std::string_view action, std::string_view key) const;

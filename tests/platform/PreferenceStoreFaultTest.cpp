@@ -42,10 +42,15 @@ TEST(SqlitePreferenceStoreFullDisk, FailedWritesAreKeptAndWrittenLater) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         FaultVfs vfs;
-        auto store = OpenFaulted(folder.path());
+        // A still clock: the second volume waits in memory, so the first failure is a batch.
+        auto store = std::make_unique<SqlitePreferenceStore>(
+            folder.path(),
+            SqlitePreferenceStore::Options{.vfs = FaultVfs::kName, .clock = [] { return 0.0; }});
         store->SetInt("Coins", 100);
         store->SetString("adsData", "old");
         store->SetInt("PlayerUnlocked3", 1);
+        store->SetFloat("Music", 0.5f);
+        store->SetFloat("Music", 0.6f);
 
         vfs.SetDiskFull(true);
         CaptureStderr();
@@ -57,12 +62,14 @@ TEST(SqlitePreferenceStoreFullDisk, FailedWritesAreKeptAndWrittenLater) {
         const std::string log = GetCapturedStderr();
         EXPECT_EQ(Lines(log), 1) << log;
         EXPECT_NE(log.find("full"), std::string::npos) << log;
+        EXPECT_NE(log.find("\"Coins\""), std::string::npos) << "the call that failed: " << log;
         EXPECT_EQ(log.find("secret"), std::string::npos) << log;
         // Reads see what was asked; the file has what it had.
         EXPECT_EQ(store->GetInt("Coins", 0), 250);
         EXPECT_EQ(store->GetString("adsData", ""), "secret-config");
         EXPECT_FALSE(store->HasKey("PlayerUnlocked3"));
         EXPECT_EQ(store->GetInt("VehicleUnlocked1", 0), 1);
+        EXPECT_EQ(store->GetFloat("Music", 0), 0.6f);
         EXPECT_EQ(SqlitePreferenceStore(folder.path()).GetInt("Coins", 0), 100);
 
         vfs.SetDiskFull(!c.roomAgain);
@@ -76,6 +83,7 @@ TEST(SqlitePreferenceStoreFullDisk, FailedWritesAreKeptAndWrittenLater) {
         EXPECT_EQ(reopened.GetString("adsData", ""), c.written ? "secret-config" : "old");
         EXPECT_EQ(reopened.HasKey("PlayerUnlocked3"), !c.written);
         EXPECT_EQ(reopened.GetInt("VehicleUnlocked1", 0), c.written ? 1 : 0);
+        EXPECT_EQ(reopened.GetFloat("Music", 0), c.written ? 0.6f : 0.5f);
     }
 }
 
