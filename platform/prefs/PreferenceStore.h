@@ -12,9 +12,10 @@ namespace platform {
 // key last written with SetFloat returns the default). Keys are compared byte for byte.
 //
 // Every Set and DeleteKey takes effect at once: there is no save or flush step.
-// No call throws. When the storage fails, a read returns the default, a write is dropped, and
-// the implementation writes one line to standard error (each implementation's header says
-// exactly when). Values are never logged; keys may be.
+// No call throws. When the storage fails, a read returns the default, a write is dropped or
+// kept in memory to be written later, and the implementation writes a line to standard error
+// (each implementation's header says exactly what and when). Values are never logged; keys
+// may be.
 //
 // Not thread-safe: use it from the main loop.
 class PreferenceStore {

@@ -16,8 +16,8 @@ namespace platform {
 // Main thread only.
 PreferenceStore& Preferences();
 
-// Replaces the process-wide store, destroying the old one (a SqlitePreferenceStore closes its
-// file; its values are already on disk). A null store installs a fresh, empty
+// Replaces the process-wide store, destroying the old one (a SqlitePreferenceStore writes what
+// it still holds in memory and closes its file). A null store installs a fresh, empty
 // MemoryPreferenceStore.
 void InstallPreferences(std::unique_ptr<PreferenceStore> store);
 

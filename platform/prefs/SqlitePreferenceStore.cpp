@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -13,10 +15,15 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <system_error>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
+
+#include "platform/prefs/SqliteDiagnosis.h"
+#include "platform/prefs/SqliteSalvage.h"
 
 namespace platform {
 
@@ -36,12 +43,14 @@ constexpr const char* kFindPrefs =
 constexpr const char* kCreatePrefs =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)";
 
+// In WAL mode NORMAL syncs only at checkpoints, so a power cut could take commits whose calls
+// had returned; FULL syncs the log at each commit (the log is appended to, so one sync covers
+// the commits before it too). Slider values alone are committed relaxed.
+constexpr const char* kDurableSync = "PRAGMA synchronous=FULL";
+constexpr const char* kRelaxedSync = "PRAGMA synchronous=NORMAL";
+
 // Run in order once the file has passed the read-only checks.
-constexpr const char* kSetUp[] = {
-    "PRAGMA journal_mode=WAL",
-    // Each commit is durable against a crash of the game; syncing is left to checkpoints.
-    "PRAGMA synchronous=NORMAL",
-};
+constexpr const char* kSetUp[] = {"PRAGMA journal_mode=WAL", kDurableSync};
 
 // Indexed by SqlitePreferenceStore::Statement. Preparing them also checks that an existing
 // prefs table has the columns and the key constraint they need.
@@ -51,6 +60,11 @@ constexpr const char* kStatementSql[] = {
     ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
     "DELETE FROM prefs WHERE key = ?1",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    kRelaxedSync,
+    kDurableSync,
 };
 
 // Side files that belong to the database and must move with it.
@@ -58,10 +72,9 @@ constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // Codes that, during open, say the file's content is at fault rather than access to it. With
 // our fixed SQL, a plain SQLITE_ERROR means a schema that conflicts with the prefs table, and
-// running out of memory on a small preference file means a hostile schema. A file that
-// opens read-only although it and its folder may be written claims a format this SQLite
-// cannot write.
-bool IsContentError(int resultCode, const fs::path& database) {
+// running out of memory on a small preference file means a hostile schema. (SQLITE_READONLY
+// is content too when nothing is read-only: see Failed.)
+bool IsContentError(int resultCode) {
     switch (resultCode & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
@@ -72,9 +85,19 @@ bool IsContentError(int resultCode, const fs::path& database) {
         case SQLITE_MISMATCH:
         case SQLITE_SCHEMA:
             return true;
+        default:
+            return false;
+    }
+}
+
+// Codes whose cause may be a folder or file that cannot be written.
+bool IsAccessError(int resultCode) {
+    switch (resultCode & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
         case SQLITE_READONLY:
-            return ::access(database.c_str(), W_OK) == 0 &&
-                   ::access(database.parent_path().c_str(), W_OK) == 0;
+        case SQLITE_PERM:
+            return true;
         default:
             return false;
     }
@@ -178,12 +201,15 @@ int FirstRowText(sqlite3* db, const char* sql, std::string& text) {
     return rc;
 }
 
-// Writes one line to standard error. Formatted in a stack buffer and written with fwrite, whose
-// failure is ignored: fmt::print would throw when stderr is closed.
+// Writes one line to standard error, whatever line breaks its parts hold. Formatted in a stack
+// buffer and written with fwrite, whose failure is ignored: fmt::print would throw when stderr
+// is closed.
 template <typename... Args>
 void LogLine(fmt::format_string<Args...> format, Args&&... args) {
     fmt::memory_buffer line;
     fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -203,7 +229,17 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 }  // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder)
-    : path_(std::move(dataFolder) / kFileName) {
+    : SqlitePreferenceStore(std::move(dataFolder), Options{}) {}
+
+SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder, Options options)
+    : path_(std::move(dataFolder) / kFileName), options_(std::move(options)) {
+    if (!options_.clock) {
+        options_.clock = [] {
+            return std::chrono::duration<double>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+    }
     std::error_code error;
     fs::create_directories(path_.parent_path(), error);
     if (error) {
@@ -227,20 +263,29 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path dataFolder)
                 path_.string(), attempt.reason, error.message());
             return;
         }
+        // What can still be read goes into the new file, so the player keeps their progress.
+        const std::vector<SalvagedRow> rows = SalvagePrefsRows(movedTo, VfsName());
+        const std::string unreadable = std::move(attempt.reason);
+        attempt = Open();
+        const size_t restored = attempt.outcome == Outcome::kOpen ? Restore(rows) : 0;
         LogLine(
             "prefs: {} was not a readable preference database ({}); moved it to {} and "
-            "started with empty preferences",
-            path_.string(), attempt.reason, movedTo.string());
-        attempt = Open();
+            "started with {}",
+            path_.string(), unreadable, movedTo.string(),
+            restored ? fmt::format("the {} preferences that could still be read from it", restored)
+                     : std::string("empty preferences"));
     }
     if (attempt.outcome != Outcome::kOpen) {
         Close();
-        LogLine("prefs: cannot open {} ({}); preferences will not be saved this run",
-                path_.string(), attempt.reason);
+        LogLine("prefs: cannot open {}: {}; preferences will not be saved this run", path_.string(),
+                attempt.reason);
     }
 }
 
+// Closing checkpoints the log into the file only when no other connection is open, so the
+// slider values committed unsynced are synced here.
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (db_ && WriteKept(When::kClosing, {}) && unsyncedCommits_) SyncLog();
     Close();
 }
 
@@ -254,7 +299,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Open() {
         return {Outcome::kUnavailable, "not a regular file"};
     if (HasForeignHeader(path_)) return {Outcome::kUnreadable, "not an SQLite database file"};
     int rc =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, VfsName());
     if (rc != SQLITE_OK) return Failed(rc);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -264,12 +309,14 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::Open() {
     std::string verdict;
     rc = FirstRowText(db_, "PRAGMA quick_check", verdict);
     if (rc != SQLITE_ROW) return Failed(rc);
-    if (verdict != "ok") return {Outcome::kUnreadable, "quick_check: " + verdict};
-    // A header may claim a format this SQLite reads but cannot write; every write would fail.
+    if (verdict != "ok")
+        return {Outcome::kUnreadable, "quick_check: " + QuickCheckSummary(verdict)};
+    // SQLite opens a file read-only when it may not be written, or when its header claims a
+    // format this SQLite reads but cannot write; every write would fail.
     if (sqlite3_db_readonly(db_, "main") == 1) {
-        Attempt readOnly = Failed(SQLITE_READONLY);
-        readOnly.reason = "it opens read-only, in a format this SQLite cannot write";
-        return readOnly;
+        std::string unwritable = UnwritablePart(VfsName(), path_);
+        if (!unwritable.empty()) return {Outcome::kUnavailable, std::move(unwritable)};
+        return {Outcome::kUnreadable, "it opens read-only, in a format this SQLite cannot write"};
     }
 
     // An object already named prefs must be a table the statements can use.
@@ -303,10 +350,39 @@ int SqlitePreferenceStore::PrepareStatements() {
     return SQLITE_OK;
 }
 
+// A read-only answer while nothing is read-only means a file format this SQLite cannot
+// write: the file is at fault.
 SqlitePreferenceStore::Attempt SqlitePreferenceStore::Failed(int resultCode) {
-    std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
-    return {IsContentError(resultCode, path_) ? Outcome::kUnreadable : Outcome::kUnavailable,
-            std::move(reason)};
+    std::string cause = Cause(resultCode);
+    const bool content = IsContentError(resultCode) || ((resultCode & 0xff) == SQLITE_READONLY &&
+                                                        UnwritablePart(VfsName(), path_).empty());
+    return {content ? Outcome::kUnreadable : Outcome::kUnavailable, std::move(cause)};
+}
+
+// The number written: all of the rows, in one transaction, or none when it fails.
+size_t SqlitePreferenceStore::Restore(const std::vector<SalvagedRow>& rows) {
+    if (rows.empty()) return 0;
+    sqlite3_stmt* upsert = statements_[kUpsert];
+    int rc = Step(kBegin);
+    for (auto row = rows.begin(); row != rows.end() && rc == SQLITE_OK; ++row) {
+        sqlite3_bind_text64(upsert, 1, row->key.data(), row->key.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+        sqlite3_bind_text64(upsert, 2, row->type.data(), row->type.size(), SQLITE_STATIC,
+                            SQLITE_UTF8);
+        sqlite3_bind_value(upsert, 3, row->value.get());
+        rc = sqlite3_step(upsert);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        sqlite3_reset(upsert);
+        sqlite3_clear_bindings(upsert);
+    }
+    if (rc == SQLITE_OK) rc = Step(kCommit);
+    if (rc == SQLITE_OK) return rows.size();
+    if (!sqlite3_get_autocommit(db_)) Step(kRollback);
+    return 0;
+}
+
+const char* SqlitePreferenceStore::VfsName() const {
+    return options_.vfs.empty() ? nullptr : options_.vfs.c_str();
 }
 
 void SqlitePreferenceStore::Close() {
@@ -350,9 +426,36 @@ std::error_code SqlitePreferenceStore::MoveAside(fs::path& movedTo) const {
     return {};
 }
 
+// SQLite's own words for access failures are generic ("unable to open database file"), and
+// the errno it keeps may be from its last fallback (ENOENT after EACCES): what cannot be
+// written is asked first.
+std::string SqlitePreferenceStore::Cause(int resultCode) const {
+    std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+    if (!IsAccessError(resultCode)) return message;
+    if (std::string unwritable = UnwritablePart(VfsName(), path_); !unwritable.empty())
+        return unwritable;
+    const int code = resultCode & 0xff;
+    const int error =
+        db_ && (code == SQLITE_CANTOPEN || code == SQLITE_IOERR) ? sqlite3_system_errno(db_) : 0;
+    if (error == 0) return message;
+    return fmt::format("{} ({})", message, std::system_category().message(error));
+}
+
 void SqlitePreferenceStore::ReportFailure(std::string_view action, std::string_view key) const {
     LogLine("prefs: could not {} key {:?} in {}: {}", action, key, path_.string(),
             db_ ? sqlite3_errmsg(db_) : "no preference database is open");
+}
+
+const SqlitePreferenceStore::Unwritten* SqlitePreferenceStore::Pending(std::string_view key) const {
+    if (pending_ == 0) return nullptr;
+    auto it = kept_.find(key);
+    return it != kept_.end() && it->second.pending ? &it->second.value : nullptr;
+}
+
+template <typename T>
+T SqlitePreferenceStore::GetKept(const Unwritten& kept, T defaultValue) const {
+    const T* value = std::get_if<T>(&kept);
+    return value ? *value : defaultValue;
 }
 
 template <typename Read>
@@ -366,43 +469,170 @@ auto SqlitePreferenceStore::Get(std::string_view key, std::string_view type, Rea
     return Result{};
 }
 
+// SQLITE_OK, or the code of the failure. T is int, float, std::string_view, or std::monostate
+// for a deletion.
 template <typename T>
-void SqlitePreferenceStore::Set(std::string_view key, std::string_view type, T value) {
+int SqlitePreferenceStore::WriteRow(std::string_view key, T value) {
+    int rc;
+    if constexpr (std::is_same_v<T, std::monostate>) {
+        rc = Query(statements_[kDelete]).Bind(key).Step();
+    } else {
+        const std::string_view type = std::is_same_v<T, int>     ? kInt
+                                      : std::is_same_v<T, float> ? kFloat
+                                                                 : kString;
+        rc = Query(statements_[kUpsert]).Bind(key).Bind(type).Bind(value).Step();
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int SqlitePreferenceStore::WriteKeptRow(std::string_view key, const Unwritten& value) {
+    return std::visit(
+        [&](const auto& v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                return WriteRow(key, std::string_view(v));
+            } else {
+                return WriteRow(key, v);
+            }
+        },
+        value);
+}
+
+void SqlitePreferenceStore::Keep(std::string_view key, Unwritten value) {
+    auto it = kept_.find(key);
+    if (it == kept_.end()) it = kept_.emplace(std::string(key), Kept{}).first;
+    if (!it->second.pending) ++pending_;
+    it->second = {std::move(value), true};
+}
+
+int SqlitePreferenceStore::Step(Statement statement) {
+    const int rc = Query(statements_[statement]).Step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Writes every kept write in one transaction. On failure they all stay kept: the first
+// failure is said (naming `key`, the caller's), once until they are written; at closing,
+// what is lost.
+bool SqlitePreferenceStore::WriteKept(When when, std::string_view key) {
+    if (pending_ == 0) return true;
+    lastWrite_ = options_.clock();
+    // Slider values alone are committed without a sync: the log is appended to in order, so
+    // the next progress write's sync (or SyncLog's, or a checkpoint's) makes them durable too.
+    const bool unsynced =
+        when == When::kSettings && std::all_of(kept_.begin(), kept_.end(), [](const auto& k) {
+            return !k.second.pending || std::holds_alternative<float>(k.second.value);
+        });
+    if (unsynced) Step(kRelaxSync);
+    const bool batch = pending_ > 1;
+    int rc = batch ? Step(kBegin) : SQLITE_OK;
+    for (auto it = kept_.begin(); it != kept_.end() && rc == SQLITE_OK; ++it) {
+        if (it->second.pending) rc = WriteKeptRow(it->first, it->second.value);
+    }
+    if (batch && rc == SQLITE_OK) rc = Step(kCommit);
+    // Before the rollback, which resets SQLite's message.
+    const bool say = rc != SQLITE_OK && (when == When::kClosing || !failing_);
+    const std::string cause = say ? Cause(rc) : std::string();
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) Step(kRollback);
+    if (unsynced) Step(kRestoreSync);
+    if (rc == SQLITE_OK && unsynced) unsyncedCommits_ = true;
+    if (rc == SQLITE_OK) {
+        for (auto& [name, kept] : kept_) kept = {};
+        pending_ = 0;
+        failing_ = false;
+        return true;
+    }
+
+    if (when == When::kClosing) {
+        LogLine(
+            "prefs: could not write {} changed preferences to {} before closing ({}); they "
+            "are lost",
+            pending_, path_.string(), cause);
+    } else if (say) {
+        const std::string what = key.empty() ? fmt::format("{} changed preferences", pending_)
+                                             : fmt::format("key {:?}", key);
+        LogLine(
+            "prefs: could not write {} to {} ({}); kept in memory with later changes until "
+            "the file takes them",
+            what, path_.string(), cause);
+    }
+    failing_ = true;
+    return false;
+}
+
+template <typename T>
+void SqlitePreferenceStore::Set(std::string_view key, T value) {
     if (!db_) {
-        ReportFailure("store", key);
+        ReportFailure(std::is_same_v<T, std::monostate> ? "delete" : "store", key);
         return;
     }
-    Query query(statements_[kUpsert]);
-    if (query.Bind(key).Bind(type).Bind(value).Step() != SQLITE_DONE) ReportFailure("store", key);
+    // The usual case: nothing kept, one write in its own transaction, no copy of the value.
+    bool written = pending_ == 0 && WriteRow(key, value) == SQLITE_OK;
+    if (!written) {
+        if constexpr (std::is_same_v<T, std::string_view>) {
+            Keep(key, std::string(value));
+        } else {
+            Keep(key, value);
+        }
+        written = WriteKept(When::kProgress, key);
+    }
+    if (written && unsyncedCommits_) SyncLog();
+}
+
+// A write that leaves a row's bytes as they were commits nothing, and so syncs nothing: the
+// slider values committed before it are synced here instead.
+void SqlitePreferenceStore::SyncLog() {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods && log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK) {
+        unsyncedCommits_ = false;
+    }
 }
 
 int SqlitePreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    if (const Unwritten* kept = Pending(key)) return GetKept(*kept, defaultValue);
     return Get(key, kInt, ReadInt).value_or(defaultValue);
 }
 
 float SqlitePreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    if (const Unwritten* kept = Pending(key)) return GetKept(*kept, defaultValue);
     return Get(key, kFloat, ReadFloat).value_or(defaultValue);
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key,
                                              std::string_view defaultValue) const {
+    if (const Unwritten* kept = Pending(key)) {
+        const std::string* value = std::get_if<std::string>(kept);
+        return value ? *value : std::string(defaultValue);
+    }
     std::optional<std::string> value = Get(key, kString, ReadString);
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int value) {
-    Set(key, kInt, value);
+    Set(key, value);
 }
 
+// A slider writes every frame of a drag: the value waits in memory and reaches the file at
+// most once per interval, without a sync; the next progress write or the closing syncs it.
 void SqlitePreferenceStore::SetFloat(std::string_view key, float value) {
-    Set(key, kFloat, value);
+    if (!db_) return ReportFailure("store", key);
+    Keep(key, value);
+    if (options_.clock() - lastWrite_ >= options_.floatWriteInterval)
+        WriteKept(When::kSettings, key);
+}
+
+bool SqlitePreferenceStore::Flush() {
+    if (!db_) return true;
+    if (!WriteKept(When::kProgress, {})) return false;
+    if (unsyncedCommits_) SyncLog();
+    return !unsyncedCommits_;
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-    Set(key, kString, value);
+    Set(key, value);
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    if (const Unwritten* kept = Pending(key)) return !std::holds_alternative<std::monostate>(*kept);
     if (!db_) return false;
     Query query(statements_[kExists]);
     int rc = query.Bind(key).Step();
@@ -411,12 +641,7 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const {
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-    if (!db_) {
-        ReportFailure("delete", key);
-        return;
-    }
-    Query query(statements_[kDelete]);
-    if (query.Bind(key).Step() != SQLITE_DONE) ReportFailure("delete", key);
+    Set(key, std::monostate{});
 }
 
 }  // namespace platform

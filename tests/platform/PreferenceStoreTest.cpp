@@ -25,6 +25,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
+#include "tests/platform/PrefsTestKit.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ namespace fs = std::filesystem;
 using platform::MemoryPreferenceStore;
 using platform::PreferenceStore;
 using platform::SqlitePreferenceStore;
+using prefstest::ReadBytes;
+using prefstest::TempFolder;
+using prefstest::WriteBytes;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -41,42 +45,6 @@ using Value = std::variant<int, float, std::string>;
 constexpr int kIntDefault = -7777;
 constexpr float kFloatDefault = 12.5f;
 constexpr std::string_view kStringDefault = "<default>";
-
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tillbrook-prefs-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        // A test may have taken write permission away.
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path Database() const { return path_ / SqlitePreferenceStore::kFileName; }
-
-private:
-    fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::string RandomBytes(size_t count, unsigned seed) {
     std::mt19937 generator(seed);
@@ -358,7 +326,8 @@ TEST(SqlitePreferenceStore, EachWriteIsCommittedAtOnce) {
     };
 
     TempFolder folder;
-    SqlitePreferenceStore store(folder.path());
+    // Float writes wait in memory by default (see the slider tests); here each goes at once.
+    SqlitePreferenceStore store(folder.path(), {.floatWriteInterval = 0});
     ASSERT_TRUE(store.IsOpen());
     Reader reader(store.DatabasePath());
     EXPECT_EQ(reader.JournalMode(), "wal");
@@ -383,16 +352,28 @@ void MakeDatabase(const fs::path& database, const char* sql) {
     sqlite3_close(db);
 }
 
-// A real preference database with enough rows to span several pages, cut to `size` bytes.
+// A real preference database with enough rows to span several pages, cut to `size` bytes
+// (SIZE_MAX: left whole).
 void MakeTruncatedDatabase(const fs::path& database, size_t size) {
     {
         SqlitePreferenceStore store(database.parent_path());
         for (int i = 0; i < 300; ++i)
             store.SetString("key" + std::to_string(i), RandomBytes(40, i));
     }
+    if (size == SIZE_MAX) return;
     std::string bytes = ReadBytes(database);
     ASSERT_GT(bytes.size(), size);
     bytes.resize(size);
+    WriteBytes(database, bytes);
+}
+
+// The same database with `count` bytes of page `page` (1-based) overwritten with noise.
+void MakeDamagedDatabase(const fs::path& database, int page, size_t offset, size_t count) {
+    MakeTruncatedDatabase(database, SIZE_MAX);
+    std::string bytes = ReadBytes(database);
+    const size_t at = size_t(page - 1) * 4096 + offset;
+    ASSERT_LT(at + count, bytes.size());
+    bytes.replace(at, count, RandomBytes(count, 99));
     WriteBytes(database, bytes);
 }
 
@@ -408,6 +389,8 @@ const UnreadableCase kUnreadableCases[] = {
     {"TextFile", [](const fs::path& db) { WriteBytes(db, "Music=0.4\nSound=1\n"); }, {}},
     {"TruncatedToItsHeader", [](const fs::path& db) { MakeTruncatedDatabase(db, 100); }, {}},
     {"TruncatedMidway", [](const fs::path& db) { MakeTruncatedDatabase(db, 6000); }, {}},
+    // Cell offsets of one page garbled: quick_check lists each bad cell.
+    {"GarbledPage", [](const fs::path& db) { MakeDamagedDatabase(db, 4, 8, 200); }, {}},
     {"PrefsTableWithoutTypeColumn",
      [](const fs::path& db) {
          MakeDatabase(db,
@@ -500,12 +483,123 @@ TEST(SqlitePreferenceStore, UnreadableFileIsMovedAsideUntouched) {
 
         // A fresh store in its place, which keeps what it is given.
         ASSERT_TRUE(store->IsOpen());
-        EXPECT_FALSE(store->HasKey("Coins"));
         store->SetInt("Coins", 42);
         store.reset();
         SqlitePreferenceStore reopened(folder.path());
         EXPECT_EQ(reopened.GetInt("Coins", 0), 42);
         EXPECT_EQ(MovedAside(folder.path()).size(), 1u);
+    }
+}
+
+// A save of a few hundred rows: progress of each type first and last, and texts of 900 bytes
+// in between, four to a page, so that one damaged page holds few rows.
+std::vector<Write> SaveRows() {
+    std::vector<Write> rows = {{"Coins", 1250}, {"Music", 0.25f}, {"UserConsent", 1}};
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({"text" + std::to_string(i), std::string(900, char('a' + i % 26))});
+    rows.push_back({"UnlockedLevels", 7});
+    rows.push_back({"PlayerUnlocked18", 1});
+    return rows;
+}
+
+void MakeSave(const fs::path& database) {
+    SqlitePreferenceStore store(database.parent_path());
+    for (const Write& row : SaveRows()) Apply(store, row);
+}
+
+void ZeroPage(const fs::path& database, int page) {
+    std::string bytes = ReadBytes(database);
+    ASSERT_LT(size_t(page) * 4096, bytes.size());
+    bytes.replace(size_t(page - 1) * 4096, 4096, std::string(4096, '\0'));
+    WriteBytes(database, bytes);
+}
+
+// A save whose newest writes are still in its -wal, with a page of the main file zeroed.
+void MakeSaveWithWal(const fs::path& database) {
+    const fs::path source = database.parent_path() / "source";
+    fs::create_directory(source);
+    MakeSave(source / "prefs.sqlite3");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((source / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "PRAGMA wal_autocheckpoint=0;"
+                 "UPDATE prefs SET value = 9999 WHERE key = 'Coins';"
+                 "INSERT INTO prefs VALUES('VehicleUnlocked3', 'int', 1);",
+                 nullptr, nullptr, nullptr);
+    for (const char* suffix : {"", "-wal"})
+        fs::copy_file(source / ("prefs.sqlite3" + std::string(suffix)), database.string() + suffix);
+    sqlite3_close(db);
+    fs::remove_all(source);
+    ZeroPage(database, 30);
+}
+
+TEST(SqlitePreferenceStore, AnUnreadableFileGivesUpTheRowsThatCanStillBeRead) {
+    const std::vector<Write> save = SaveRows();
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& database)> make;
+        size_t atLeast;  // rows that must come back
+        std::vector<Expected> also;
+    } cases[] = {
+        {"ZeroedPage",
+         [](const fs::path& db) {
+             MakeSave(db);
+             ZeroPage(db, 30);
+         },
+         save.size() - 4,
+         {}},
+        {"GarbledPage",
+         [](const fs::path& db) {
+             MakeSave(db);
+             std::string bytes = ReadBytes(db);
+             bytes.replace(29 * 4096 + 8, 200, RandomBytes(200, 5));
+             WriteBytes(db, bytes);
+         },
+         save.size() - 4,
+         {}},
+        {"TruncatedToTwoThirds",
+         [](const fs::path& db) {
+             MakeSave(db);
+             fs::resize_file(db, fs::file_size(db) * 2 / 3 / 4096 * 4096);
+         },
+         save.size() / 2,
+         {}},
+        {"NewestWritesInTheWal",
+         MakeSaveWithWal,
+         save.size() - 4,
+         {{"Coins", 9999}, {"VehicleUnlocked3", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.make(folder.Database());
+
+        CaptureStderr();
+        auto store = std::make_unique<SqlitePreferenceStore>(folder.path());
+        const std::string log = GetCapturedStderr();
+        ASSERT_EQ(MovedAside(folder.path()).size(), 1u) << log;
+        ASSERT_TRUE(store->IsOpen());
+
+        // Each row comes back as it was, or not at all.
+        std::vector<Expected> back = c.also;
+        for (const Write& row : save) {
+            const bool overridden = std::any_of(
+                c.also.begin(), c.also.end(), [&](const Expected& e) { return e.key == row.key; });
+            if (!overridden && store->HasKey(row.key)) back.push_back(row);
+        }
+        EXPECT_GE(back.size(), c.atLeast);
+        for (const Expected& expected : back) ExpectReads(*store, expected);
+        EXPECT_EQ(prefstest::Lines(log), 1) << log;
+        EXPECT_NE(log.find("the " + std::to_string(back.size()) + " preferences"),
+                  std::string::npos)
+            << log;
+
+        // They are in the new file, and the copy read from is gone.
+        store.reset();
+        SqlitePreferenceStore reopened(folder.path());
+        for (const Expected& expected : back) ExpectReads(reopened, expected);
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_EQ(entry.path().string().find("salvage"), std::string::npos) << entry.path();
     }
 }
 
@@ -612,6 +706,8 @@ TEST(SqlitePreferenceStore, ReadOnlyFolderDropsWritesWithoutCrashing) {
         const std::string log = GetCapturedStderr();
         EXPECT_EQ(store.GetInt("Coins", -1), coinsBefore);
         EXPECT_FALSE(store.HasKey("Name"));
+        EXPECT_NE(log.find("the data folder is read-only (Permission denied)"), std::string::npos)
+            << log;
         EXPECT_NE(log.find("\"Coins\""), std::string::npos) << log;
         EXPECT_NE(log.find("\"Name\""), std::string::npos) << log;
         EXPECT_EQ(log.find("Bess"), std::string::npos) << log;
@@ -662,7 +758,9 @@ private:
     void (*previous_)(int) = nullptr;
 };
 
-TEST(SqlitePreferenceStore, FailedWriteKeepsTheOldValueAndLogsNoValue) {
+// A real file system refusing to grow the file: the failed writes are kept, read back, said
+// once without their values, and written once there is room again.
+TEST(SqlitePreferenceStore, WritesPastAFullFileSystemAreKeptUntilThereIsRoom) {
     TempFolder folder;
     SqlitePreferenceStore store(folder.path());
     store.SetString("adsData", "old");
@@ -676,16 +774,19 @@ TEST(SqlitePreferenceStore, FailedWriteKeepsTheOldValueAndLogsNoValue) {
         store.SetString("fresh", secret);
         log = GetCapturedStderr();
     }
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(prefstest::Lines(log), 1) << log;
     EXPECT_NE(log.find("\"adsData\""), std::string::npos) << log;
-    EXPECT_NE(log.find("\"fresh\""), std::string::npos) << log;
     EXPECT_EQ(log.find("secret-marker"), std::string::npos);
-    EXPECT_EQ(store.GetString("adsData", ""), "old");
-    EXPECT_FALSE(store.HasKey("fresh"));
+    EXPECT_TRUE(store.GetString("adsData", "") == secret);
+    EXPECT_TRUE(store.GetString("fresh", "") == secret);
+    EXPECT_EQ(SqlitePreferenceStore(folder.path()).GetString("adsData", ""), "old");
 
-    // With room again, writing works and lasts.
+    // With room again, the next write takes the kept ones with it.
     store.SetInt("Coins", 8);
-    EXPECT_EQ(SqlitePreferenceStore(folder.path()).GetInt("Coins", 0), 8);
+    SqlitePreferenceStore reopened(folder.path());
+    EXPECT_EQ(reopened.GetInt("Coins", 0), 8);
+    EXPECT_TRUE(reopened.GetString("adsData", "") == secret);
+    EXPECT_TRUE(reopened.GetString("fresh", "") == secret);
 }
 
 // ---------------------------------------------------------------------------------------------
