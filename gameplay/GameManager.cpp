@@ -20,6 +20,7 @@
 #include "platform/kits/VehicleController.h"
 #include "platform/kits/VehicleSettings.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
 #include "plugins/ads/AdHelper.h"
 #include "plugins/ads/models/AdEvent.h"
 #include "plugins/ads/models/AdEventData.h"
@@ -111,6 +112,16 @@ void PlayJingle(const std::shared_ptr<platform::AudioClip> SoundHandler::*jingle
 
 void StopCountdown() {
     if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->ToggleTime(false);
+}
+
+// The HUD's coin label shows the stored total, as the top bar does, and the panel the reward.
+void ShowEarnings(int reward) {
+    UIHandler* hud = UIHandler::Instance.Get();
+    if (!hud) return;
+    if (platform::Text* cash = hud->CashText.Get())
+        cash->SetText(std::to_string(StaticVariables::TotalCoins()));
+    if (platform::Text* earned = hud->RewardText.Get())
+        earned->SetText("+" + std::to_string(reward) + " COINS");
 }
 
 void ShowPanel(platform::Handle<platform::SceneObject> UIHandler::*panel) {
@@ -243,7 +254,9 @@ void GameManager::LevelComplete() {
     StopCountdown();
 
     LevelHandler* catalogue = LevelHandler::Instance.Get();
-    if (catalogue) StaticVariables::AddCoins(catalogue->CurrentLevel.Reward);  // saturating
+    const int reward = catalogue ? catalogue->CurrentLevel.Reward : 0;
+    StaticVariables::AddCoins(reward);  // saturating
+    ShowEarnings(reward);
     PlayJingle(&SoundHandler::LevelComplete);
 
     const int unlocked = StaticVariables::UnlockedLevels();

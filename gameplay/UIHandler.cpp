@@ -41,6 +41,7 @@ void UIHandler::Reflect(platform::ClassBuilder<UIHandler>& b) {
         .Field<&UIHandler::FailPanel>("FailPanel")
         .Field<&UIHandler::TimeText>("TimeText")
         .Field<&UIHandler::CashText>("CashText")
+        .Field<&UIHandler::RewardText>("RewardText")
         .Field<&UIHandler::HelpText>("HelpText")
         .Field<&UIHandler::ObjectiveText>("ObjectiveText")
         .Field<&UIHandler::RunBtn>("RunBtn")

@@ -32,6 +32,7 @@ class UIHandler : public platform::Component {
     platform::Handle<platform::SceneObject> FailPanel;
     platform::Handle<platform::Text> TimeText;
     platform::Handle<platform::Text> CashText;
+    platform::Handle<platform::Text> RewardText;  // the complete panel's earned reward
     platform::Handle<platform::Text> HelpText;
     platform::Handle<platform::Text> ObjectiveText;        // carries a Typer
     platform::Handle<platform::SceneObject> RunBtn;        // carries an Image

@@ -52,6 +52,8 @@ void DailyReward::Reflect(ClassBuilder<DailyReward>& b) {
         .Field<&DailyReward::Items>("Items")
         .Field<&DailyReward::NextRewardText>("NextRewardText")
         .Field<&DailyReward::TimeText>("TimeText")
+        .Field<&DailyReward::ClaimButton>("ClaimButton")
+        .Field<&DailyReward::SpentColor>("SpentColor")
         .Field<&DailyReward::RewardPopup>("RewardPopup")
         .Field<&DailyReward::RewardPopupText>("RewardPopupText")
         .Field<&DailyReward::RewardPopupPicture>("RewardPopupPicture")
@@ -65,6 +67,9 @@ void DailyReward::Reflect(ClassBuilder<DailyReward>& b) {
 TB_REGISTER_CLASS(DailyReward)
 
 void DailyReward::Awake() {
+    if (const Button* button = ClaimButton.Get())
+        if (const Image* image = button->GameObject().GetComponent<Image>())
+            claimColor_ = image->GetColor();
     Load();
 }
 
@@ -126,6 +131,8 @@ void DailyReward::ShowPanel() {
 
 void DailyReward::HidePanel() {
     SetActive(Panel, false);
+    GetWorld().Tweens().Kill(popupTimer_);
+    HidePopup();
 }
 
 bool DailyReward::PanelShowing() const {
@@ -148,6 +155,11 @@ void DailyReward::Redraw() {
                                           : day <= claimed ? DailyRewardItemState::Claimed
                                                            : DailyRewardItemState::NotYetDue;
         item->Show(day, Prize(day), look);
+    }
+    if (Button* button = ClaimButton.Get()) {
+        button->Interactable(due != 0);
+        if (Image* image = button->GameObject().GetComponent<Image>())
+            image->SetColor(due != 0 ? claimColor_ : SpentColor);
     }
     if (due != 0) {
         Write(NextRewardText, kClaimPrompt);

@@ -5,9 +5,10 @@
 // under `StoreKey` + "Day" and `StoreKey` + "Time"; the time is the platform's WallClock.
 //
 // A day's item button binds Claim with its day number in the scene, the panel's claim button
-// ClaimDue, its close button HidePanel. While the panel shows, the labels and the items follow the
-// clock each frame: no prize due reads "NEXT REWARD TIME : hh:mm:ss" and the remaining time alone;
-// a prize due reads "YOU CAN CLAIM YOUR REWARD!" and "CLAIM PRIZE".
+// ClaimDue, its close button HidePanel; the claim button greys out and takes no press while
+// nothing is due, and closing the panel takes the pop-up with it. While the panel shows, the labels
+// and the items follow the clock each frame: no prize due reads "NEXT REWARD TIME : hh:mm:ss" and
+// the remaining time alone; a prize due reads "YOU CAN CLAIM YOUR REWARD!" and "CLAIM PRIZE".
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/core/Tweener.h"
 #include "platform/kits/DailyRewardCalendar.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -43,6 +45,8 @@ class DailyReward : public Component {
     std::vector<Handle<DailyRewardItem>> Items;  // one per day, day 1 first
     Handle<Text> NextRewardText;                 // "NEXT REWARD TIME : ..." / claim prompt
     Handle<Text> TimeText;                       // the remaining time / "CLAIM PRIZE"
+    Handle<Button> ClaimButton;                  // the panel's claim button, TimeText its label
+    Color SpentColor{0.45f, 0.45f, 0.45f, 1};    // its image while nothing is due
     Handle<SceneObject> RewardPopup;             // shown for a claimed prize
     Handle<Text> RewardPopupText;                // "You got 200 COINS!"
     Handle<Image> RewardPopupPicture;            // the claimed prize's picture
@@ -88,6 +92,7 @@ private:
     int shownDue_ = -1;
     std::function<void(int)> onClaim_;
     TweenId popupTimer_;
+    Color claimColor_{1, 1, 1, 1};  // the claim button's image as the scene set it
 };
 
 }  // namespace platform::kits

@@ -103,7 +103,7 @@ TEST_F(BatchSetTest, TheWorkedEffectDropsOnTheBatchAndGoesOutTwoSecondsLaterEven
     farm.Touch(p1);
     platform::SceneObject* effect = p1->FindChild("Effect");
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(effect->GetTransform().LocalPosition(), FarmingBatches::kFarmEffectOffset);
+    EXPECT_EQ(effect->GetTransform().LocalPosition(), (platform::Vector3{-2.5f, 0.0f, 2.5f}));
     farm.world.SetTimeScale(0);
     farm.Seconds(1.9);
     EXPECT_TRUE(effect->ActiveSelf());
@@ -156,7 +156,7 @@ TEST_F(BatchSetTest, ArrowsComeOverTheLastBatchOfFourAfterTheThirdAndGoWhenItIsW
     const auto arrows = ArrowsOn(*p3);
     ASSERT_EQ(arrows.size(), 1u) << "one arrow, over the batch still to work";
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(ArrowsOn(*farm.Find(batches[i])).empty());
-    EXPECT_EQ(arrows[0]->GetTransform().LocalPosition(), FarmingBatches::kArrowOffset);
+    EXPECT_EQ(arrows[0]->GetTransform().LocalPosition(), (platform::Vector3{-2.5f, 2.0f, 2.5f}));
     EXPECT_EQ(arrows[0]->GetTransform().Rotation(), platform::Quaternion::Identity());
     EXPECT_EQ(log.Count("Plain done"), 0u);
 

@@ -110,21 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Looks(3, kUnworked),
                     {kWorked, kUnworked, kUnworked},
                     {kWorked, kWatered, kWatered},
-                    FarmingBatches::kArrowOffset},
+                    {-2.5f, 2.0f, 2.5f}},
         VariantCase{"Crops",
                     "C",
                     CropShown,
                     Looks(3, "hidden"),
                     {"shown", "hidden", "hidden"},
                     Looks(3, "shown"),
-                    CropsBatches::kCropArrowOffset},
+                    {0.0f, 2.0f, 0.0f}},
         VariantCase{"Bigger",
                     "B",
                     ShapeOf,
                     Looks(3, kCrop),
                     {kPlant, kCrop, kCrop},
                     Looks(3, kPlant),
-                    BiggerCropBatches::kCropArrowOffset},
+                    {0.0f, 2.0f, 0.0f}},
         // The middle batch starts switched off; the reset stands it up.
         VariantCase{"Harvest",
                     "H",
@@ -132,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Looks(3, "standing"),
                     {"gone", "standing", "standing"},
                     {"gone", "standing", "standing"},
-                    HarvestBatches::kCropArrowOffset},
+                    {0.0f, 2.0f, 0.0f}},
         VariantCase{"Hay",
                     "Y",
                     Standing,
                     Looks(3, "standing"),
                     {"gone", "standing", "standing"},
                     {"gone", "standing", "standing"},
-                    HayBatches::kHayArrowOffset}),
+                    {0.0f, 2.5f, 0.0f}}),
     [](const auto& info) { return std::string(info.param.set); });
 
 TEST(BatchVariantsTest, CallbackListsReachEveryOperationByNameAndGetTheVariantsLook) {
@@ -190,6 +190,8 @@ TEST(BatchVariantsTest, ResettingAFieldWhollyWorkedChangesNothing) {
     EXPECT_EQ(GroundOf(*farm.Find("Land/L2")), kWatered);
 }
 
+constexpr int kSettledPackLayer = 16;  // a hay pack's layer once it has left the baler
+
 TEST(BatchVariantsTest, AWorkedHayBatchThrowsAPackThatSettlesOnItsLayerHalfASecondLater) {
     Farm farm;
     farm.Set<HayBatches>("Hay")->StartFarming();
@@ -209,7 +211,7 @@ TEST(BatchVariantsTest, AWorkedHayBatchThrowsAPackThatSettlesOnItsLayerHalfASeco
 
     for (int i = 0; i < 60 && pack.Layer() == 0; ++i) farm.Frames(1);
     const double settled = farm.GameTime();
-    EXPECT_EQ(pack.Layer(), HayBatches::kHayPackLayer);
+    EXPECT_EQ(pack.Layer(), kSettledPackLayer);
     EXPECT_GE(settled, before + 0.5 - 1e-6);
     EXPECT_LE(settled, after + 0.5 + kFrame + 1e-6);
 
@@ -220,12 +222,11 @@ TEST(BatchVariantsTest, AWorkedHayBatchThrowsAPackThatSettlesOnItsLayerHalfASeco
     packs = Packs(farm);
     ASSERT_EQ(packs.size(), 2u) << "one pack per worked batch; nothing removes them";
     int settledPacks = 0;
-    for (auto* body : packs)
-        settledPacks += body->GameObject().Layer() == HayBatches::kHayPackLayer;
+    for (auto* body : packs) settledPacks += body->GameObject().Layer() == kSettledPackLayer;
     EXPECT_EQ(settledPacks, 1);
     farm.world.SetTimeScale(1);
     farm.Seconds(0.6);
-    for (auto* body : packs) EXPECT_EQ(body->GameObject().Layer(), HayBatches::kHayPackLayer);
+    for (auto* body : packs) EXPECT_EQ(body->GameObject().Layer(), kSettledPackLayer);
 
     // The field switched off within the half second: that pack keeps its first layer.
     farm.Touch(farm.Find("Hay/Y2"));
@@ -234,8 +235,7 @@ TEST(BatchVariantsTest, AWorkedHayBatchThrowsAPackThatSettlesOnItsLayerHalfASeco
     packs = Packs(farm);
     ASSERT_EQ(packs.size(), 3u);
     settledPacks = 0;
-    for (auto* body : packs)
-        settledPacks += body->GameObject().Layer() == HayBatches::kHayPackLayer;
+    for (auto* body : packs) settledPacks += body->GameObject().Layer() == kSettledPackLayer;
     EXPECT_EQ(settledPacks, 2);
 }
 

@@ -221,6 +221,18 @@ protected:
         }
         message->SetActive(false);
     }
+    // A label that must be read lies on the screen and clear of the banners up.
+    void ExpectInView(const std::string& path) {
+        SceneObject* label = m_.Find(path);
+        ASSERT_NE(label, nullptr) << path;
+        const UIArea area = Area(*label);
+        EXPECT_TRUE(Inside(area, UIArea{0, 0, screen_.x, screen_.y})) << path;
+        for (const platform::BannerState& b : platform::AdSimulators::Banners()) {
+            if (!b.visible) continue;
+            EXPECT_FALSE(Overlap(area, platform::AdOverlay::BannerArea(b, screen_)))
+                << path << " under the banner: " << Describe(area);
+        }
+    }
 
     Vector2 screen_;
     menutest::MenuWorld m_;
@@ -316,6 +328,7 @@ TEST_P(ScreenLayoutTest, GameplayScreens) {
             Check(state.name, kind, {"HUD", kCoinBox}, true);
         else
             Check(state.name, kind, {"HUD/" + cover, kCoinBox}, true);
+        if (cover == "CompletePanel") ExpectInView("HUD/CompletePanel/Reward");
         if (kind != Banner::Adaptive) continue;
         ui->Resume();
         // Hiding a banner still loading does not stop it: let the top one come up first.

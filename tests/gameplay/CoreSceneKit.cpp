@@ -93,6 +93,7 @@ CoreScene::CoreScene() {
     hud->TaskFade = Panel("TaskFade");
     hud->GameStartFade = Panel("GameStartFade");
     hud->CashText = Label("CashText");
+    hud->RewardText = Label("RewardText");
     hud->TimeText = Label("TimeText");
     hud->HelpText = Label("HelpText");
     manager->MainPlayer = Object("Farmer");

@@ -198,6 +198,9 @@ TEST(GameManagerTest, CompletionPaysAndUnlocksByTheRule) {
         EXPECT_EQ(StaticVariables::UnlockedLevels(), c.expectUnlocked)
             << c.unlocked << "/" << c.selected;
         EXPECT_EQ(StaticVariables::TotalCoins(), c.coins + c.reward);
+        // The HUD shows the stored total, as the top bar does, and the panel the reward.
+        EXPECT_EQ(scene.hud->CashText->GetText(), std::to_string(c.coins + c.reward));
+        EXPECT_EQ(scene.hud->RewardText->GetText(), "+" + std::to_string(c.reward) + " COINS");
         EXPECT_EQ(StaticVariables::CurrentLevel(), c.selected);
         EXPECT_TRUE(scene.hud->CompletePanel->ActiveSelf());
         EXPECT_FALSE(scene.hud->FailPanel->ActiveSelf());

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/StaticVariables.h"
@@ -118,6 +121,65 @@ TEST_P(HudLayoutTest, ProgressBarsFillSideways) {
         const auto* label = Part(std::string(bar) + "/Text").GetComponent<platform::UIRect>();
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(Inside(label->ScreenArea(screen), outer));
+    }
+}
+
+// WCAG relative luminance of an opaque colour, and the contrast of two.
+float Luminance(const platform::Color& c) {
+    auto linear = [](float v) {
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float Contrast(const platform::Color& a, const platform::Color& b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+// `c` laid over `under`.
+platform::Color Over(const platform::Color& c, const platform::Color& under) {
+    auto mix = [&](float top, float bottom) { return top * c.a + bottom * (1 - c.a); };
+    return {mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), 1};
+}
+
+// The wood, milk and well bars look alike and stand in one place, their labels legible on
+// the empty track (over the brightest sky) and on the fill.
+TEST_P(HudLayoutTest, ChoreBarsShareOneLegibleStyleAndPlace) {
+    const Vector2 screen = GetParam();
+    struct Look {
+        UIArea area;
+        platform::Color track, fill, label;
+        int fontSize;
+    };
+    std::vector<Look> looks;
+    for (const char* bar :
+         {"HUDCanvas/FarmingProgress", "HUDCanvas/MilkProgress", "HUDCanvas/WellProgress"}) {
+        SCOPED_TRACE(bar);
+        SceneObject& group = Part(bar);
+        const auto* track = group.GetComponent<platform::Image>();
+        const auto* fill = Part(std::string(bar) + "/Fill").GetComponent<platform::Image>();
+        const auto* label = Part(std::string(bar) + "/Text").GetComponent<platform::Text>();
+        ASSERT_TRUE(track && fill && label);
+        const Look look{group.GetComponent<platform::UIRect>()->ScreenArea(screen),
+                        track->GetColor(), fill->GetColor(), label->GetColor(), label->fontSize};
+        EXPECT_GE(Contrast(look.label, Over(look.track, platform::Color::White())), 4.5f);
+        EXPECT_GE(Contrast(look.label, Over(look.fill, look.track)), 4.5f);
+        if (!looks.empty()) {
+            const Look& first = looks.front();
+            EXPECT_EQ(look.area.x, first.area.x);
+            EXPECT_EQ(look.area.y, first.area.y);
+            EXPECT_EQ(look.area.width, first.area.width);
+            EXPECT_EQ(look.area.height, first.area.height);
+            for (auto [mine, theirs] :
+                 {std::pair{look.track, first.track}, std::pair{look.fill, first.fill},
+                  std::pair{look.label, first.label}}) {
+                EXPECT_FLOAT_EQ(mine.r, theirs.r);
+                EXPECT_FLOAT_EQ(mine.g, theirs.g);
+                EXPECT_FLOAT_EQ(mine.b, theirs.b);
+                EXPECT_FLOAT_EQ(mine.a, theirs.a);
+            }
+            EXPECT_EQ(look.fontSize, first.fontSize);
+        }
+        looks.push_back(look);
     }
 }
 

@@ -27,6 +27,7 @@ namespace {
 constexpr int64_t kT0 = 1'800'000'000;  // an arbitrary wall-clock moment
 constexpr int64_t kHour = 3600;
 constexpr int64_t kDay = DailyRewardCalendar::kDaySeconds;
+constexpr Color kClaimGreen{0.26f, 0.63f, 0.28f, 1};
 
 struct CalendarCase {
     const char* name;
@@ -120,7 +121,12 @@ protected:
             items.push_back(item);
         }
         reward->NextRewardText = world.CreateObject("Next", panel)->AddComponent<Text>();
-        reward->TimeText = world.CreateObject("Time", panel)->AddComponent<Text>();
+        SceneObject* claim = world.CreateObject("Claim", panel);
+        claim->AddComponent<UIRect>()->anchoredPosition = {0, -300};
+        claim->AddComponent<Image>()->color = kClaimGreen;
+        reward->ClaimButton = claim->AddComponent<Button>();
+        reward->ClaimButton->OnClick().AddListener([this] { reward->ClaimDue(); });
+        reward->TimeText = world.CreateObject("Time", claim)->AddComponent<Text>();
         SceneObject* popup = world.CreateObject("Popup", root);
         popup->SetActive(false);
         reward->RewardPopup = popup;
@@ -224,6 +230,29 @@ TEST_F(DailyRewardPanelTest, TheClaimButtonClaimsTheDayDueAndNothingElse) {
     WallClock::Advance(kDay);
     reward->ClaimDue();
     EXPECT_EQ(claims, (std::vector<int>{1, 2}));
+}
+
+// Spent, the claim button looks it and takes no press; closing the panel takes the pop-up.
+TEST_F(DailyRewardPanelTest, TheSpentClaimButtonGreysOutAndClosingHidesThePopup) {
+    reward->ShowPanel();
+    Frame();
+    SceneObject& claim = reward->ClaimButton->GameObject();
+    const auto look = [&] { return claim.GetComponent<Image>()->color; };
+    EXPECT_EQ(look(), kClaimGreen);
+    ASSERT_TRUE(presses::Click(claim));
+    EXPECT_EQ(claims, (std::vector<int>{1}));
+    EXPECT_FALSE(reward->ClaimButton->Interactable());
+    EXPECT_EQ(look(), reward->SpentColor);
+
+    reward->HidePanel();
+    EXPECT_FALSE(reward->RewardPopup->ActiveSelf());
+    for (int i = 0; i < 150; ++i) Frame();  // the pop-up's timer, killed, changes nothing more
+    EXPECT_FALSE(reward->RewardPopup->ActiveSelf());
+
+    WallClock::Advance(kDay);
+    reward->ShowPanel();
+    EXPECT_TRUE(reward->ClaimButton->Interactable());
+    EXPECT_EQ(look(), kClaimGreen);
 }
 
 TEST_F(DailyRewardPanelTest, TwoDaysAwayRestartAtDayOne) {
