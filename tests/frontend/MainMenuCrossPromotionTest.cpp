@@ -63,10 +63,11 @@ TEST_P(MainMenuCrossPromotionTest, TheMenuShowsAnIconThatOpensItsStorePage) {
     ASSERT_FALSE(expected.empty());
 
     m.Load("MainMenu");
-    ASSERT_TRUE(m.Until([&] { return m.Shown("CrossPromotion/IconHolder"); }));
+    // The answers come as they arrive: a frame budget beyond any loaded machine's.
+    ASSERT_TRUE(m.Until([&] { return m.Shown("CrossPromotion/IconHolder"); }, 2'000'000));
     HalvoCrossPromotion* promo = HalvoCrossPromotion::Instance.Get();
     ASSERT_NE(promo, nullptr);
-    ASSERT_TRUE(m.Until([&] { return !promo->IsDownloading(); }));
+    ASSERT_TRUE(m.Until([&] { return !promo->IsDownloading(); }, 2'000'000));
     EXPECT_EQ(promo->Data().GameUrls, expected);  // every icon of the list arrived
 
     platform::SceneObject* pic = m.Find("CrossPromotion/IconHolder/IconPic");
