@@ -1,10 +1,16 @@
 #include "plugins/crosspromo/HalvoCrossPromotion.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/assets/TextResources.h"
+#include "platform/core/Paths.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileHost.h"
@@ -30,6 +36,30 @@ std::shared_ptr<platform::Sprite> WholeSprite(const std::shared_ptr<platform::Te
     const platform::SpriteRect whole{0, 0, static_cast<float>(texture->Width()),
                                      static_cast<float>(texture->Height())};
     return platform::Sprite::Create(texture, whole, {0, 0}, kPixelsPerUnit);
+}
+
+// The packaged list's icons come with the package, so the icon shows without a network: a
+// relative address there names a file below assets/resources/CrossPromotion/.
+std::optional<std::string> ReadPackagedIcon(std::string_view reference) {
+    const std::filesystem::path relative(reference);
+    if (reference.empty() || reference.find(':') != std::string_view::npos ||
+        relative.is_absolute())
+        return std::nullopt;
+    for (const auto& part : relative)
+        if (part == "..") return std::nullopt;
+    const auto file = platform::PackageRoot() / "assets/resources/CrossPromotion" / relative;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > platform::HttpRequest::kMaxImageBytes) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+    return bytes;
+}
+
+bool HasScheme(std::string_view address) {
+    const size_t colon = address.find(':');
+    return colon != std::string_view::npos && address.find('/') > colon;
 }
 }  // namespace
 
@@ -93,24 +123,32 @@ platform::Routine HalvoCrossPromotion::DownloadDataTimed() {
     }
     // A failed fetch falls back to the packaged copy; a text that is no list stops the plugin
     // for this scene, and the icon stays hidden.
-    if (!text) text = platform::LoadText("CrossPromotion");
+    const bool packaged = !text;
+    if (packaged) text = platform::LoadText("CrossPromotion");
     CrossPromotion list;
     if (!text || !platform::JsonRecords::FromJson(*text, list)) co_return;
     units = std::move(list.CrossPromotionUnits);
     if (units.size() > kMaxUnits) units.resize(kMaxUnits);
-    iconRoutine = StartRoutine(DownloadIcons(url));
+    iconRoutine = StartRoutine(DownloadIcons(packaged ? std::string() : url));
 }
 
 // Each icon is checked by decoding it off the frame; only the first two (the first shown and
-// the next) keep their pixels, the others are decoded again when their turn comes.
+// the next) keep their pixels, the others are decoded again when their turn comes. An empty
+// `listUrl` is the packaged list: its relative addresses are read from the package.
 platform::Routine HalvoCrossPromotion::DownloadIcons(std::string listUrl) {
     for (size_t i = 0; i < units.size(); ++i) {
         const CrossPromotionUnit unit = units[i];
-        const auto request = platform::HttpRequest::Get(ResolveAddress(listUrl, unit.IconUrl),
-                                                        platform::HttpBodyKind::Bytes);
-        co_await *request;
-        if (request->Result() != platform::HttpResult::Success) continue;
-        const std::string& body = request->Text();
+        std::optional<std::string> fetched;
+        if (listUrl.empty() && !HasScheme(unit.IconUrl)) {
+            fetched = ReadPackagedIcon(unit.IconUrl);
+        } else {
+            const auto request = platform::HttpRequest::Get(ResolveAddress(listUrl, unit.IconUrl),
+                                                            platform::HttpBodyKind::Bytes);
+            co_await *request;
+            if (request->Result() == platform::HttpResult::Success) fetched = request->Text();
+        }
+        if (!fetched) continue;
+        const std::string& body = *fetched;
         const std::span<const uint8_t> header(reinterpret_cast<const uint8_t*>(body.data()),
                                               body.size());
         if (!IconDecoder::FitsBound(header) || keptBytes + body.size() > kMaxKeptBytes) continue;

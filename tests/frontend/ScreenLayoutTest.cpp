@@ -249,7 +249,9 @@ TEST_P(ScreenLayoutTest, MenuScreens) {
     ASSERT_TRUE(m_.Until([&] { return m_.Shown("DailyReward/Panel"); }));
     Check("daily reward", Banner::Top, {"DailyReward/Panel", kCoinBox});
     m_.Find("DailyReward")->GetComponent<platform::kits::DailyReward>()->HidePanel();
-    Check("main menu", Banner::Top, {"Canvas", kCoinBox});
+    // The cross-promotion icon shows once its list and icons are in, as they arrive.
+    ASSERT_TRUE(m_.Until([&] { return m_.Shown("CrossPromotion/IconHolder"); }, 2'000'000));
+    Check("main menu", Banner::Top, {"Canvas", kCoinBox, "CrossPromotion/IconHolder"});
 
     MenuHandler* menu = MenuHandler::Instance.Get();
     ASSERT_NE(menu, nullptr);

@@ -34,7 +34,6 @@ inline const std::vector<std::string>& Switched() {
                                                       "HUDCanvas/MilkBtn",
                                                       "HUDCanvas/WaterWellBtn",
                                                       "HUDCanvas/HitAxeBtn",
-                                                      "HUDCanvas/ControlPicker",
                                                       "HUDCanvas/FarmingProgress",
                                                       "HUDCanvas/MilkProgress",
                                                       "HUDCanvas/WellProgress"};
@@ -54,9 +53,9 @@ inline const std::vector<HudState>& States() {
         {"cutting wood", {"HUDCanvas", "CF2Panel", "HUDCanvas/HitAxeBtn"}, nullptr},
         {"driving", {"HUDCanvas", "RCCCanvas", "HUDCanvas/FarmingProgress"}, nullptr},
         {"riding", {"HUDCanvas", "HorseCanvas"}, nullptr},
-        {"steering picker", {"HUDCanvas", "RCCCanvas", "HUDCanvas/ControlPicker"}, nullptr},
         {"objective", {"HUDCanvas", "CF2Panel", "ObjectivePanel"}, "ObjectivePanel"},
         {"help", {"HUDCanvas", "CF2Panel", "HelpDialog"}, "HelpDialog"},
+        // The steering picker comes with the pause panel.
         {"paused", {"HUDCanvas", "RCCCanvas", "PausePanel"}, "PausePanel"},
         {"respawn question", {"HUDCanvas", "RCCCanvas", "RespawnPanel"}, "RespawnPanel"},
         {"level complete", {"HUDCanvas", "CF2Panel", "CompletePanel"}, "CompletePanel"},

@@ -428,3 +428,34 @@ TEST_F(CrossPromotionTest, AListHostThatNeverAnswersFallsBackToThePackagedList) 
     EXPECT_EQ(promo->Units().size(), packaged["CrossPromotionUnits"].size());
     EXPECT_EQ(Requested().size(), 0u);  // the working host was never asked
 }
+
+// The packaged list's relative icons are read from the package, never from the host; an
+// address that leaves the package's icon folder is left out like a failed download.
+TEST_F(CrossPromotionTest, ThePackagedListsIconsComeFromThePackage) {
+    const auto package =
+        std::filesystem::temp_directory_path() / ("crosspromo-package-" + std::to_string(getpid()));
+    const auto resources = package / "assets/resources";
+    std::filesystem::create_directories(resources / "CrossPromotion/Icons");
+    const std::string png = ReadFile(PackageRoot() /
+                                     "filehost/Morvelkit/File-Hosting/CrossPromotion/Icons/"
+                                     "orchard-hollow.png");
+    for (const char* path : {"CrossPromotion/Icons/orchard-hollow.png", "secret.png"})
+        std::ofstream(resources / path, std::ios::binary) << png;
+    nlohmann::json units = nlohmann::json::array();
+    for (const char* address :
+         {"../secret.png", "Icons/orchard-hollow.png", "/etc/hostname", "Icons/not-there.png"})
+        units.push_back({{"GameUrl", Store(address)}, {"IconUrl", address}});
+    std::ofstream(resources / "CrossPromotion.json")
+        << nlohmann::json{{"CrossPromotionUnits", units}}.dump();
+    const auto packageRoot = PackageRoot();
+    SetPackageRoot(package);
+
+    Serve(kListPath, {500, "server trouble", "text/plain"});
+    Create(30, 5);
+    const bool ended = StepUntil([&] { return !promo->IsDownloading(); });
+    SetPackageRoot(packageRoot);
+    std::filesystem::remove_all(package);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(promo->Data().GameUrls, std::vector<std::string>{Store("Icons/orchard-hollow.png")});
+    EXPECT_EQ(Requested(), std::vector<std::string>{kListPath});  // the list only
+}
