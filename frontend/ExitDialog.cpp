@@ -14,7 +14,13 @@ TB_REGISTER_CLASS(ExitDialog)
 void ExitDialog::Update() {
     platform::SceneObject* dialog = Dialog.Get();
     // Without a dialog there is nothing to open: no click every frame the key is held.
-    if (!dialog) return;
+    if (!dialog) {
+        ReleaseCountdown();
+        return;
+    }
+    // Answered no (the scene's binding hides the dialog): the countdown goes on from the
+    // time it stood at, not from the level's full time.
+    if (holdsCountdown && !dialog->ActiveSelf()) ReleaseCountdown();
     // A tap of the back key counts as well as holding it. Only a hidden dialog opens, so
     // holding the key opens it once.
     const bool back = platform::kits::TouchInput::BackKeyDown() ||
@@ -25,8 +31,24 @@ void ExitDialog::Update() {
             effects->Clip(sound->ButtonClick);
             effects->Play();
         }
-    if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->isTimerOn = false;
+    // Part 4.1 switches isTimerOn off here and nothing switched it on after a no, so the
+    // level lost its time limit. A hold, let go on no, leaves the level flow's switch alone:
+    // a level that ends while the question is up stays ended.
+    if (TimeHandler* countdown = TimeHandler::Instance.Get()) {
+        countdown->Hold(*this, true);
+        holdsCountdown = true;
+    }
     dialog->SetActive(true);
+}
+
+void ExitDialog::OnDisable() {
+    ReleaseCountdown();
+}
+
+void ExitDialog::ReleaseCountdown() {
+    if (!holdsCountdown) return;
+    holdsCountdown = false;
+    if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->Hold(*this, false);
 }
 
 void ExitDialog::YesBtn() {

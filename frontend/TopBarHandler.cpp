@@ -28,6 +28,9 @@ namespace {
 constexpr int kFreeCoins = 100;
 constexpr float kMessageSeconds = 1.5f;
 constexpr float kCountUpSeconds = 1.0f;
+// Between the connectivity checks while the no-internet panel shows: real time, since the
+// panel has set the time scale to 0.
+const platform::WaitForSecondsRealtime kWaitThreeSecReal(3.0f);
 
 void SetActive(const platform::Handle<platform::SceneObject>& object, bool active) {
     if (platform::SceneObject* o = object.Get()) o->SetActive(active);
@@ -250,20 +253,33 @@ void TopBarHandler::AgreePolicy(bool userconsent) {
 
 // --- Connectivity monitor --------------------------------------------------------------------
 
+// Part 4.6 waits on game time between checks, so after one failure (which sets the time
+// scale to 0) no check ever ran again and the scene stood for good, while the panel says the
+// game goes on once back online. So: 3 s of game time between checks while the panel is
+// hidden (no check while the game is paused), 3 s of real time while it shows; a success
+// hides it and brings back the time scale it found.
 platform::Routine TopBarHandler::CheckInternetConnection() {
     for (;;) {
-        co_await StaticVariables::waitThreeSec;
+        if (noInternetShown)
+            co_await kWaitThreeSecReal;
+        else
+            co_await StaticVariables::waitThreeSec;
         // No test address, no monitor: an overlay without one must not freeze the game.
         if (TestUrl.empty()) continue;
         const auto request = platform::HttpRequest::Get(TestUrl);
         co_await *request;
         if (request->Result() != platform::HttpResult::Success) {
             SetActive(NoInternetPanel, true);
-            prevTimeScale = platform::Time::TimeScale();
-            platform::Time::TimeScale(0);
-        } else if (IsShowing(NoInternetPanel)) {
+            // Still offline at a later check: the scale saved first stays, not the 0 set here.
+            if (!noInternetShown) {
+                prevTimeScale = platform::Time::TimeScale();
+                platform::Time::TimeScale(0);
+            }
+            noInternetShown = true;
+        } else if (noInternetShown || IsShowing(NoInternetPanel)) {
             SetActive(NoInternetPanel, false);
             platform::Time::TimeScale(prevTimeScale);
+            noInternetShown = false;
         }
     }
 }

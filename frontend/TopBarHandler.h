@@ -64,6 +64,7 @@ private:
     void CoinReward();
 
     float prevTimeScale = 0;
+    bool noInternetShown = false;  // the monitor has shown the no-internet panel
     std::string successMessage;
     std::function<void()> onAdSuccess;
 };

@@ -147,7 +147,7 @@ void GameManager::Start() {
 
 void GameManager::OnDestroy() {
     // The axes are process-wide: the next scene's player moves again.
-    if (ending == Ending::Shown) platform::Input::IgnoreAxes(false);
+    if (ending == Ending::Shown || controlsHeld) platform::Input::IgnoreAxes(false);
 }
 
 void GameManager::StartGame() {
@@ -244,6 +244,15 @@ void GameManager::HoldPlayerStill() {
     if (auto* vehicle = player->GetComponent<platform::kits::VehicleController>())
         vehicle->ResetMotion();
     if (auto* horse = player->GetComponent<platform::kits::HorseController>()) horse->ResetMotion();
+}
+
+void GameManager::HoldControls(bool hold) {
+    if (controlsHeld == hold) return;
+    controlsHeld = hold;
+    if (hold)
+        HoldPlayerStill();
+    else if (ending != Ending::Shown)
+        platform::Input::IgnoreAxes(false);
 }
 
 void GameManager::LevelComplete() {

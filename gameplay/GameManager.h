@@ -80,6 +80,10 @@ class GameManager : public platform::Component {
     void SetRCCDistance(float distance);
     void SetRCCHeight(float height);
     void ReleaseMemory();
+    // While held (a HUD panel that asks for a press is up) no axis moves anything and what
+    // the player controls stands still; let go, the axes move it again unless a result is
+    // shown, which keeps holding it.
+    void HoldControls(bool hold);
     // Plays the axe cue after `time` seconds of game time.
     void PlayAxeSound(float time);
     void PlayReachPointSound();
@@ -88,9 +92,11 @@ private:
     // How far the level's end has come.
     enum class Ending { None, Completing, Failing, Shown };
     Ending ending = Ending::None;
+    bool controlsHeld = false;  // by HoldControls
     // Whether the result after `sequence` may be shown now; it counts as shown when so.
     bool TakeResult(Ending sequence);
-    // Under a result panel: no axis moves anything and what the player controls stops.
+    // Under a result panel or a held HUD panel: no axis moves anything and what the player
+    // controls stops.
     void HoldPlayerStill();
 
     using EventList = std::vector<GameplayEvent>;

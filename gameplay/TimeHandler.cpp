@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -40,8 +41,20 @@ void TimeHandler::ToggleTime(bool toggle) {
     isTimerOn = toggle;
 }
 
+void TimeHandler::Hold(const platform::Object& holder, bool hold) {
+    std::erase_if(holders, [&](const platform::Handle<platform::Object>& h) {
+        return !h || h.Get() == &holder;
+    });
+    if (hold) holders.emplace_back(&holder);
+}
+
+bool TimeHandler::Held() const {
+    return std::any_of(holders.begin(), holders.end(),
+                       [](const platform::Handle<platform::Object>& h) { return bool(h); });
+}
+
 void TimeHandler::CountDown() {
-    if (isTimerOn) currentTime -= 1.0f;
+    if (isTimerOn && !Held()) currentTime -= 1.0f;
     // A level time with a fraction would step past zero and never finish: stop at zero.
     if (currentTime < 0.0f) currentTime = 0.0f;
 

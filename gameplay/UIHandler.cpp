@@ -9,6 +9,7 @@
 #include "gameplay/FadeHandler.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LevelHandler.h"
+#include "gameplay/TimeHandler.h"
 #include "gameplay/Typer.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Application.h"
@@ -88,6 +89,30 @@ void SetActive(const platform::Handle<platform::SceneObject>& object, bool activ
     if (platform::SceneObject* o = object.Get()) o->SetActive(active);
 }
 
+bool IsShowing(const platform::Handle<platform::SceneObject>& object) {
+    const platform::SceneObject* o = object.Get();
+    return o && o->ActiveInHierarchy();
+}
+
+// Put by the HUD on the panels that hold the game while they show: tells the HUD the moment
+// its panel is shown or hidden, by whatever hides it (the scene binds the OK buttons to the
+// panel's own SetActive), so the hold ends in the frame of the press. Not a scene class.
+class PanelHoldWatch : public platform::Component {
+    TB_CLASS(PanelHoldWatch, platform::Component)
+
+    platform::Handle<UIHandler> hud;
+
+    void OnEnable() override { Tell(); }
+    void OnDisable() override { Tell(); }
+
+private:
+    void Tell() const {
+        if (UIHandler* h = hud.Get()) h->HoldWhilePanelsShow();
+    }
+};
+
+void PanelHoldWatch::Reflect(platform::ClassBuilder<PanelHoldWatch>&) {}
+
 void HideCoinBox() {
     if (TopBarHandler* topBar = TopBarHandler::Instance.Get()) topBar->ToggleCoinBox(false);
 }
@@ -122,6 +147,8 @@ std::mt19937& NextLevelRandom() {
 
 void UIHandler::Awake() {
     platform::RegisterSingleInstance(Instance, this);
+    WatchPanel(ObjectivePanel);
+    WatchPanel(HelpDialog);
 }
 
 void UIHandler::Start() {
@@ -129,11 +156,34 @@ void UIHandler::Start() {
     if (LoadingHandler* loading = LoadingHandler::Instance.Get())
         SetActive(loading->LoadingScreen, false);
     SetActive(HUDCanvas, false);
+    // Every single instance has woken by now: a panel shown before holds from here.
+    HoldWhilePanelsShow();
+}
+
+void UIHandler::OnDestroy() {
+    // The axes are process-wide; the countdown goes with the scene.
+    if (GameManager* manager = GameManager::Instance.Get()) manager->HoldControls(false);
+}
+
+void UIHandler::WatchPanel(const platform::Handle<platform::SceneObject>& panel) {
+    platform::SceneObject* object = panel.Get();
+    if (!object) return;
+    PanelHoldWatch* watch = object->GetComponent<PanelHoldWatch>();
+    if (!watch) watch = object->AddComponent<PanelHoldWatch>();
+    if (watch) watch->hud = this;
+}
+
+void UIHandler::HoldWhilePanelsShow() {
+    const bool held = IsShowing(ObjectivePanel) || IsShowing(HelpDialog);
+    if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->Hold(*this, held);
+    if (GameManager* manager = GameManager::Instance.Get()) manager->HoldControls(held);
 }
 
 void UIHandler::ShowObjective() {
     HideCoinBox();
+    WatchPanel(ObjectivePanel);  // a panel set after the HUD woke is watched from here
     SetActive(ObjectivePanel, true);
+    HoldWhilePanelsShow();  // also when it was up already
     platform::Text* label = ObjectiveText.Get();
     LevelHandler* catalogue = LevelHandler::Instance.Get();
     if (!label || !catalogue) return;
@@ -146,6 +196,7 @@ void UIHandler::ObjectiveOkBtn() {
 }
 
 void UIHandler::ShowHelp(int index) {
+    WatchPanel(HelpDialog);
     SetActive(HelpDialog, false);
     helpIndex = index;
     LevelHandler* catalogue = LevelHandler::Instance.Get();
@@ -155,6 +206,7 @@ void UIHandler::ShowHelp(int index) {
             label->SetText(Typer::ToUpper(
                 catalogue->CurrentLevel.Instructions[static_cast<size_t>(index)].Description));
     SetActive(HelpDialog, true);
+    HoldWhilePanelsShow();
 }
 
 void UIHandler::ShowHelpDialog() {

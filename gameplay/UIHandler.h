@@ -2,6 +2,12 @@
 // The gameplay HUD: the canvases, panels, labels, buttons and fills of the gameplay scene,
 // and the handlers of its buttons (objective, help, pause, respawn, walk/run, steering,
 // leaving the level). Other components reach its elements through Instance.
+//
+// The objective panel and the help dialog ask for a press (their OK) and the Parts leave
+// open what goes on behind them: while either shows, the countdown stands and the player's
+// control is held (GameManager::HoldControls), and both go on once neither shows, however
+// the panel was hidden (its OK, a gameplay event). Game time runs on: the objective types
+// itself out on it and the level's events keep their times.
 
 #include <string>
 #include <vector>
@@ -56,6 +62,7 @@ class UIHandler : public platform::Component {
     void Awake() override;
     // Hides the coin box, the loading screen and the HUD canvas.
     void Start() override;
+    void OnDestroy() override;
 
     void ShowObjective();
     void ObjectiveOkBtn();
@@ -78,8 +85,14 @@ class UIHandler : public platform::Component {
     // Puts the current controller's vehicle at the spawn point.
     void RespawnVehicle();
 
+    // Holds the countdown and the player's control while the objective panel or the help
+    // dialog shows, lets them go otherwise. Called whenever one of the two is shown or hidden.
+    void HoldWhilePanelsShow();
+
 private:
     void LeaveLevel(const char* scene);
+    // Has HoldWhilePanelsShow called whenever `panel` is shown or hidden.
+    void WatchPanel(const platform::Handle<platform::SceneObject>& panel);
 
     bool respawnAsked = false;  // the respawn question is up
 };

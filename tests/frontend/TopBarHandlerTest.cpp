@@ -56,14 +56,15 @@ std::shared_ptr<AudioClip> Clip(const char* file) {
 
 using nettest::ClosedPort;
 
-// Answers /connectivity with 204 and counts the checks it saw.
+// Answers /connectivity with 204 and counts the checks it saw; the first `failFirst` checks
+// get a 503 instead (a protocol error: the host is up, the service is not).
 class ConnectivityServer {
 public:
-    explicit ConnectivityServer(int port = 0) {
-        server_.Get("/connectivity", [this](const httplib::Request&, httplib::Response& res) {
-            ++hits;
-            res.status = 204;
-        });
+    explicit ConnectivityServer(int port = 0, int failFirst = 0) {
+        server_.Get("/connectivity",
+                    [this, failFirst](const httplib::Request&, httplib::Response& res) {
+                        res.status = ++hits <= failFirst ? 503 : 204;
+                    });
         server_.set_keep_alive_max_count(1);  // no idle connection to wait for when stopping
         port_ = port ? (server_.bind_to_port("127.0.0.1", port) ? port : -1)
                      : server_.bind_to_any_port("127.0.0.1");
@@ -487,17 +488,66 @@ TEST_F(TopBarTest, TheMonitorBlocksWhileRefusedAndRestoresTimeAfterASuccess) {
     ASSERT_TRUE(StepUntil([&] { return Showing(bar->NoInternetPanel); }, 0.25));
     EXPECT_FLOAT_EQ(TimeScale(), 0.0f);
 
-    // Served again, but no check runs while the game stands.
+    // Still refused at the checks that follow (on real time now): the panel stays, and the
+    // scale they find, the 0 the first failure set, is not saved over the 0.5.
+    const double gameTime = world.Clock().time;
+    Steps(40);  // 10 s of real time: three more checks, all refused
+    EXPECT_TRUE(Showing(bar->NoInternetPanel));
+    EXPECT_FLOAT_EQ(TimeScale(), 0.0f);
+    EXPECT_DOUBLE_EQ(world.Clock().time, gameTime);
+
+    // Served again, with the game still standing: a check on real time succeeds, hides the
+    // panel and brings the saved scale back.
     server = std::make_unique<ConnectivityServer>(port);
     ASSERT_EQ(server->Port(), port);
-    Steps(40);  // 10 s of real time
-    EXPECT_EQ(server->hits, 0);
-    EXPECT_TRUE(Showing(bar->NoInternetPanel));
-
-    // A scene starts the game again: the next check succeeds and brings the saved scale back.
-    world.SetTimeScale(1);
     ASSERT_TRUE(StepUntil([&] { return !Showing(bar->NoInternetPanel); }, 0.25));
     EXPECT_EQ(server->hits, 1);
+    EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
+    EXPECT_DOUBLE_EQ(world.Clock().time, gameTime);
+}
+
+// Part 4.6's monitor waited on game time, so the failure's time scale of 0 stopped every
+// later check and the scene stood for good. Headless delivery, as the app runs: each check
+// ends in the frame after the one that sent it, so the frames it lands in are exact.
+TEST_F(TopBarTest, AFailedCheckIsRetriedOnRealTimeAndASuccessLetsTheGameGoOn) {
+    InstallHttp(world, HttpDelivery::NextFrame);
+    ConnectivityServer server(0, /*failFirst=*/1);
+    ASSERT_GT(server.Port(), 0);
+    Build(server.Url());
+    Start();
+    world.SetTimeScale(0.5f);
+
+    // 3 s of game time at half speed: 24 frames of 0.25 s send the check; its answer ends it
+    // in the frame after (the server counts a check once it has answered it).
+    Steps(23);
+    EXPECT_EQ(server.hits, 0);
+    Steps(1);  // sent
+    EXPECT_FALSE(Showing(bar->NoInternetPanel));
+    Steps(1);  // the 503
+    EXPECT_EQ(server.hits, 1);
+    EXPECT_TRUE(Showing(bar->NoInternetPanel));
+    EXPECT_FLOAT_EQ(TimeScale(), 0.0f);
+    const double gameTime = world.Clock().time;
+    EXPECT_DOUBLE_EQ(gameTime, 3.125);  // that frame ran at half speed before the stop
+
+    // The game stands, the monitor does not: 3 s of real time later the next check goes out.
+    Steps(11);  // 2.75 s
+    EXPECT_EQ(server.hits, 1);
+    Steps(1);  // 3 s: sent
+    EXPECT_TRUE(Showing(bar->NoInternetPanel));
+    Steps(1);  // the 204: the panel goes and the game runs at the scale it had
+    EXPECT_EQ(server.hits, 2);
+    EXPECT_FALSE(Showing(bar->NoInternetPanel));
+    EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
+    EXPECT_DOUBLE_EQ(world.Clock().time, gameTime);
+
+    // Back on game time: the next check 3 s of game time later (24 frames at half speed),
+    // not 3 s of real time (12 frames).
+    Steps(12);
+    EXPECT_EQ(server.hits, 2);
+    Steps(13);  // sent in the 24th, answered in the 25th
+    EXPECT_EQ(server.hits, 3);
+    EXPECT_FALSE(Showing(bar->NoInternetPanel));
     EXPECT_FLOAT_EQ(TimeScale(), 0.5f);
 }
 

@@ -203,9 +203,16 @@ TEST_F(GameplayFlowTest, TheLevelIsPlayedToTheCompletionPanel) {
 
 TEST_F(GameplayFlowTest, TheCountdownRunningOutShowsTheFailurePanelAndStoresNothing) {
     LoadTheLevel();
+    // The countdown stands while the objective panel shows: it runs from its OK.
+    ASSERT_TRUE(Until([&] { return Shown("HUD/ObjectivePanel"); }, 1.0));
+    Frames(static_cast<int>(3 / kFrame));
+    EXPECT_EQ(TextOf("HUD/HUDCanvas/Time"), "00:20");
+    ASSERT_TRUE(Click("HUD/ObjectivePanel/Ok"));
     const double started = platform::Time::GameTime();
     ASSERT_TRUE(Until([&] { return Shown("HUD/FailPanel"); }, 25.0));
-    EXPECT_NEAR(platform::Time::GameTime() - started, 19.0, 0.6);
+    // 20 ticks that count, the first within a second of the OK.
+    EXPECT_GT(platform::Time::GameTime() - started, 19.0);
+    EXPECT_LE(platform::Time::GameTime() - started, 20.0 + 2 * kFrame);
     EXPECT_EQ(TextOf("HUD/HUDCanvas/Time"), "00:00");
     EXPECT_FALSE(Shown("HUD/CompletePanel"));
     EXPECT_EQ(Stored(PrefsConstants::Coins), 30);

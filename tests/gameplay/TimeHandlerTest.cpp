@@ -1,5 +1,6 @@
 // The level countdown: its first tick at once, the "MM:SS" display (minutes within the hour),
-// freezing while switched off, the finish event 59 s after a start from 60, and pauses.
+// freezing while switched off or held, the finish event 59 s after a start from 60, and
+// pauses.
 
 #include <gtest/gtest.h>
 
@@ -122,4 +123,40 @@ TEST_F(TimeHandlerTest, AFractionalTimeStillFinishesAtZero) {
     scene.Frames(3 * 60);
     EXPECT_EQ(Shown(), "00:00");
     EXPECT_EQ(log.labels.size(), 1u);
+}
+
+TEST_F(TimeHandlerTest, AHoldStandsTheTimeUntilEveryHolderHasLetGo) {
+    platform::SceneObject* panel = scene.Object("Panel");
+    platform::SceneObject* dialog = scene.Object("Dialog");
+    countdown->StartTime();
+    scene.FramesUntil([&] { return Shown() == "00:42"; });
+    countdown->Hold(*panel, true);
+    countdown->Hold(*panel, true);  // a holder counts once
+    countdown->Hold(*dialog, true);
+    scene.Frames(3 * 60);
+    EXPECT_EQ(Shown(), "00:42");
+    countdown->Hold(*panel, false);
+    scene.Frames(3 * 60);
+    EXPECT_EQ(Shown(), "00:42");  // the dialog still holds it
+    EXPECT_TRUE(countdown->isTimerOn);
+    EXPECT_TRUE(countdown->Held());
+
+    // A holder that is gone holds nothing: on from where it stood, not from the level's time.
+    scene.world.Destroy(dialog);
+    scene.Frames(1);
+    EXPECT_FALSE(countdown->Held());
+    EXPECT_NEAR(scene.FramesUntil([&] { return Shown() == "00:41"; }), 1.0, 1.0 + kFrame);
+    EXPECT_FLOAT_EQ(countdown->currentTime, 41);
+}
+
+TEST_F(TimeHandlerTest, LettingGoDoesNotSwitchOnACountdownTheLevelSwitchedOff) {
+    platform::SceneObject* panel = scene.Object("Panel");
+    countdown->StartTime();
+    scene.FramesUntil([&] { return Shown() == "00:42"; });
+    countdown->Hold(*panel, true);
+    countdown->ToggleTime(false);  // the level's end
+    countdown->Hold(*panel, false);
+    scene.Frames(3 * 60);
+    EXPECT_EQ(Shown(), "00:42");
+    EXPECT_FALSE(countdown->isTimerOn);
 }

@@ -1,5 +1,6 @@
-// The gameplay HUD: its first frame, the objective and help texts, pause and resume, the
-// respawn question, walking and running, the steering scheme, and leaving the level.
+// The gameplay HUD: its first frame, the objective and help texts, the hold of the countdown
+// and the controls while those panels show, pause and resume, the respawn question, walking
+// and running, the steering scheme, and leaving the level.
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,23 @@
 #include "core/StaticVariables.h"
 #include "frontend/LoadingHandler.h"
 #include "gameplay/FadeHandler.h"
+#include "gameplay/TimeHandler.h"
 #include "gameplay/Typer.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/core/Paths.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/kits/VehicleController.h"
 #include "platform/kits/VehicleSettings.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIEvents.h"
 #include "tests/gameplay/CoreSceneKit.h"
 #include "tests/platform/EngineTestKit.h"
+#include "tests/platform/Presses.h"
 
 using coretest::CoreScene;
 using coretest::Logged;
@@ -336,4 +346,165 @@ TEST(UIHandlerTest, RespawnVehicleMovesTheCurrentControllersVehicle) {
     scene.manager->ChangeController(shared);
     scene.hud->RespawnVehicle();
     EXPECT_NEAR(tractor->GetTransform().Position().x, 20.0f, 1e-5f);
+}
+
+// The countdown ran while the objective and help panels were up, and the tractor drove on
+// behind the help dialog. The Parts leave it open (game time must run on: the objective types
+// itself out on it), so while either panel shows the countdown stands and the player's
+// control is held; hidden again, as the scene's OK does it, both go on at once.
+TEST(UIHandlerTest, TheObjectiveAndHelpPanelsHoldTheCountdownAndTheControls) {
+    using PanelField = platform::Handle<platform::SceneObject> UIHandler::*;
+    struct Case {
+        const char* name;
+        void (*show)(UIHandler&);
+        PanelField panel;
+    };
+    const Case cases[] = {
+        {"objective", [](UIHandler& hud) { hud.ShowObjective(); }, &UIHandler::ObjectivePanel},
+        {"help", [](UIHandler& hud) { hud.ShowHelp(0); }, &UIHandler::HelpDialog},
+        {"help again", [](UIHandler& hud) { hud.ShowHelpDialog(); }, &UIHandler::HelpDialog}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CoreScene scene;
+            auto input = std::make_shared<platform::ScriptedInput>();
+            platform::InstallInput(scene.world, input);
+            scene.AddLevels(1, {0});
+            scene.levels->Levels[0].Time = 60;
+            scene.levels->Levels[0].Instructions = {{"drive", "Drive to the field"}};
+            platform::Text* objective = scene.Label("ObjectiveText");
+            objective->GameObject().AddComponent<Typer>()->ObjectiveText = true;
+            scene.hud->ObjectiveText = objective;
+            auto* tractor =
+                scene.Object("Tractor")->AddComponent<platform::kits::VehicleController>();
+            scene.manager->Vehicle = &tractor->GameObject();
+            scene.manager->CurrentController = ControllerType::Car;
+            auto* countdown = scene.Object("Countdown")->AddComponent<TimeHandler>();
+            scene.Wake();
+            scene.levels->StartLevel(0);
+            countdown->StartTime();
+            input->SetAxis(platform::InputAxis::Throttle, 1.0f);
+            scene.Frames(90);  // 1.5 s: the ticks at 0 and 1 s
+            platform::Transform& moved = tractor->GetTransform();
+            ASSERT_GT(tractor->Speed(), 1.0f);
+            EXPECT_EQ(scene.hud->TimeText->GetText(), "00:58");
+
+            c.show(*scene.hud);
+            EXPECT_TRUE((scene.hud->*c.panel)->ActiveSelf());
+            EXPECT_TRUE(countdown->Held());
+            EXPECT_TRUE(countdown->isTimerOn);  // the level's switch is left alone
+            EXPECT_TRUE(platform::Input::AxesIgnored());
+            const platform::Vector3 stoodAt = moved.Position();
+            const double gameTime = scene.world.Clock().time;
+            scene.Frames(5 * 60);
+            EXPECT_EQ(platform::Vector3::Distance(moved.Position(), stoodAt), 0.0f);
+            EXPECT_EQ(scene.hud->TimeText->GetText(), "00:58");
+            EXPECT_NEAR(scene.world.Clock().time, gameTime + 5.0, 1e-6);  // game time runs on
+            if (c.panel == &UIHandler::ObjectivePanel) {
+                EXPECT_EQ(objective->GetText(), "REACH LEVEL 0");  // typed out meanwhile
+            }
+
+            // The other panel up as well, then this one closed: still held by the other.
+            PanelField other = c.panel == &UIHandler::ObjectivePanel ? &UIHandler::HelpDialog
+                                                                     : &UIHandler::ObjectivePanel;
+            (scene.hud->*other)->SetActive(true);
+            (scene.hud->*c.panel)->SetActive(false);
+            EXPECT_TRUE(countdown->Held());
+            EXPECT_TRUE(platform::Input::AxesIgnored());
+
+            // Closed as the scene's OK closes it: both go on in the same frame.
+            (scene.hud->*other)->SetActive(false);
+            EXPECT_FALSE(countdown->Held());
+            EXPECT_FALSE(platform::Input::AxesIgnored());
+            scene.Frames(2 * 60 + 1);
+            EXPECT_EQ(scene.hud->TimeText->GetText(), "00:56");
+            EXPECT_GT(platform::Vector3::Distance(moved.Position(), stoodAt), 1.0f);
+        }
+        EXPECT_FALSE(platform::Input::AxesIgnored());
+        platform::Input::Reset();
+    }
+}
+
+TEST(UIHandlerTest, AResultShownUnderAHeldPanelKeepsTheControlsHeldAfterIt) {
+    CoreScene scene;
+    auto input = std::make_shared<platform::ScriptedInput>();
+    platform::InstallInput(scene.world, input);
+    scene.AddLevels(1, {0});
+    scene.levels->Levels[0].Instructions = {{"drive", "Drive to the field"}};
+    scene.Wake();
+    scene.levels->StartLevel(0);
+    scene.hud->ShowHelp(0);
+    ASSERT_TRUE(platform::Input::AxesIgnored());
+    scene.manager->LevelFailed();
+    scene.hud->HelpDialog->SetActive(false);
+    EXPECT_TRUE(platform::Input::AxesIgnored());  // the fail panel holds on
+    EXPECT_TRUE(scene.hud->FailPanel->ActiveSelf());
+}
+
+// The same in the packaged gameplay scene, level 1 as a player plays it: the objective holds
+// the countdown until its OK; the ploughing help, which comes up once the farmer sits in the
+// tractor, holds the countdown and the tractor until its OK.
+TEST(UIHandlerTest, InTheGameplaySceneTheObjectiveAndTheHelpHoldTheCountdownAndTheTractor) {
+    coretest::ResetProcessState();
+    platform::UIEvents::Reset();
+    {
+        platform::World world;
+        platform::InstallPhysics(world);
+        auto input = std::make_shared<platform::ScriptedInput>();
+        platform::InstallInput(world, input);
+        platform::SceneLibrary library(platform::PackageRoot());
+        world.SetSceneSource(&library);
+        StaticVariables::CurrentLevel(0);
+        ASSERT_TRUE(world.LoadSceneNow("Gameplay"));
+        const auto seconds = [&](double s) {
+            for (int i = 0; i < static_cast<int>(s / coretest::kFrame + 0.5); ++i)
+                world.Step(coretest::kFrame);
+        };
+        const auto until = [&](const std::function<bool()>& done, double s) {
+            for (int i = 0; i < static_cast<int>(s / coretest::kFrame); ++i) {
+                if (done()) return true;
+                world.Step(coretest::kFrame);
+            }
+            return done();
+        };
+        const auto shown = [&](const char* path) { return world.Find(path) != nullptr; };
+        const auto timeShown = [] { return UIHandler::Instance->TimeText->GetText(); };
+
+        ASSERT_TRUE(until([&] { return shown("HUD/ObjectivePanel"); }, 5.0));
+        ASSERT_TRUE(until([&] { return !shown("HUD/GameStartFade"); }, 5.0));
+        ASSERT_TRUE(TimeHandler::Instance && TimeHandler::Instance->isTimerOn);
+        const std::string full = timeShown();
+        seconds(3.0);
+        EXPECT_EQ(timeShown(), full);
+        EXPECT_TRUE(platform::Input::AxesIgnored());
+        ASSERT_TRUE(presses::Click(*world.Find("HUD/ObjectivePanel/OkBtn")));
+        EXPECT_FALSE(platform::Input::AxesIgnored());
+        seconds(2.0);
+        EXPECT_NE(timeShown(), full);
+
+        // West to the tractor's cab, as play.json walks; in the seat, the ploughing help.
+        input->SetAxis(platform::InputAxis::WalkY, 1.0f);
+        ASSERT_TRUE(until([&] { return shown("HUD/HelpDialog"); }, 6.0));
+        input->SetAxis(platform::InputAxis::WalkY, 0.0f);
+        seconds(0.1);
+        platform::SceneObject* tractor = GameManager::Instance->CurrentPlayer();
+        ASSERT_NE(tractor, nullptr);
+        ASSERT_NE(tractor->GetComponent<platform::kits::VehicleController>(), nullptr);
+        input->SetAxis(platform::InputAxis::Throttle, 1.0f);  // the player holds the pedal
+        const platform::Vector3 stoodAt = tractor->GetTransform().Position();
+        const std::string stood = timeShown();
+        seconds(3.0);
+        EXPECT_EQ(timeShown(), stood);
+        EXPECT_LT(platform::Vector3::Distance(tractor->GetTransform().Position(), stoodAt), 1e-4f);
+
+        ASSERT_TRUE(presses::Click(*world.Find("HUD/HelpDialog/OkBtn")));
+        seconds(2.0);
+        EXPECT_NE(timeShown(), stood);
+        EXPECT_GT(platform::Vector3::Distance(tractor->GetTransform().Position(), stoodAt), 1.0f);
+        input->SetAxis(platform::InputAxis::Throttle, 0.0f);
+    }
+    EXPECT_FALSE(platform::Input::AxesIgnored());
+    platform::Input::Reset();
+    platform::UIEvents::Reset();
+    coretest::ResetProcessState();
 }
