@@ -31,9 +31,9 @@ void ExitDialog::Update() {
             effects->Clip(sound->ButtonClick);
             effects->Play();
         }
-    // Part 4.1 switches isTimerOn off here and nothing switched it on after a no, so the
-    // level lost its time limit. A hold, let go on no, leaves the level flow's switch alone:
-    // a level that ends while the question is up stays ended.
+    // Switching isTimerOn off here would leave a level without its time limit after a no:
+    // nothing switches it on again. A hold, let go on no, leaves the level flow's switch
+    // alone, so a level that ends while the question is up stays ended.
     if (TimeHandler* countdown = TimeHandler::Instance.Get()) {
         countdown->Hold(*this, true);
         holdsCountdown = true;

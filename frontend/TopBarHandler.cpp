@@ -253,11 +253,11 @@ void TopBarHandler::AgreePolicy(bool userconsent) {
 
 // --- Connectivity monitor --------------------------------------------------------------------
 
-// Part 4.6 waits on game time between checks, so after one failure (which sets the time
-// scale to 0) no check ever ran again and the scene stood for good, while the panel says the
-// game goes on once back online. So: 3 s of game time between checks while the panel is
-// hidden (no check while the game is paused), 3 s of real time while it shows; a success
-// hides it and brings back the time scale it found.
+// A failure sets the time scale to 0, so a wait on game time would never end and the scene
+// would stand for good, while the panel says the game goes on once back online. So: 3 s of
+// game time between checks while the panel is hidden (no check while the game is paused),
+// 3 s of real time while it shows; a success hides it and brings back the time scale it
+// found.
 platform::Routine TopBarHandler::CheckInternetConnection() {
     for (;;) {
         if (noInternetShown)

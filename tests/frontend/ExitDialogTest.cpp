@@ -107,9 +107,9 @@ TEST_F(ExitDialogTest, WithoutADialogTheBackKeyDoesNothing) {
     EXPECT_FALSE(countdown->Held());
 }
 
-// Part 4.1 stopped the countdown on back and nothing started it again on no, so a level
-// could be finished without a time limit. In the packaged gameplay scene: the level's own
-// countdown stands while the question is up, and no lets it go on from the time it stood at.
+// Back once stopped the countdown and nothing started it again on no, so a level could be
+// finished without a time limit. In the packaged gameplay scene: the level's own countdown
+// stands while the question is up, and no lets it go on from the time it stood at.
 TEST(ExitDialogGameplayTest, NoInTheGameplaySceneGoesOnWithTheCountdownWhereItStood) {
     menutest::MenuWorld m;
     platform::InstallPhysics(m.world);

@@ -506,7 +506,7 @@ TEST_F(TopBarTest, TheMonitorBlocksWhileRefusedAndRestoresTimeAfterASuccess) {
     EXPECT_DOUBLE_EQ(world.Clock().time, gameTime);
 }
 
-// Part 4.6's monitor waited on game time, so the failure's time scale of 0 stopped every
+// The monitor once waited on game time, so the failure's time scale of 0 stopped every
 // later check and the scene stood for good. Headless delivery, as the app runs: each check
 // ends in the frame after the one that sent it, so the frames it lands in are exact.
 TEST_F(TopBarTest, AFailedCheckIsRetriedOnRealTimeAndASuccessLetsTheGameGoOn) {
