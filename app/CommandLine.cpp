@@ -158,8 +158,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     // A replay brings its own settings, input and frame times.
     if (!run.replayFile.empty() && (!run.inputFile.empty() || !run.settingsFile.empty() ||
                                     frameTimeGiven || !run.windowFeedFile.empty())) {
-        error = "--replay takes its settings, input and frame times from the recording; leave "
-                "out --input, --settings, --frame-time and --window-feed";
+        error =
+            "--replay takes its settings, input and frame times from the recording; leave "
+            "out --input, --settings, --frame-time and --window-feed";
         return std::nullopt;
     }
     if (!run.windowFeedFile.empty() && (!run.headless || !run.inputFile.empty())) {

@@ -21,7 +21,7 @@ struct RunOptions {
     std::optional<double> seconds;
     double frameTime = 1.0 / 60.0;
     std::string settingsFile;
-    std::string inputFile;  // a timeline of scripted input actions, or a recording
+    std::string inputFile;   // a timeline of scripted input actions, or a recording
     std::string recordFile;  // writes the session as a recording
     std::string replayFile;  // replays a recording with the settings, seeds and date it holds
     // For tests: a headless run fed SDL events and frame times as a window's pump feeds them.

@@ -116,8 +116,8 @@ int RunGame(const RunOptions& options) {
     // The input: a timeline, or a recording to replay.
     std::shared_ptr<platform::InputTimeline> timeline;
     std::optional<SessionReplay> replay;
-    const std::string& inputFile = options.replayFile.empty() ? options.inputFile
-                                                              : options.replayFile;
+    const std::string& inputFile =
+        options.replayFile.empty() ? options.inputFile : options.replayFile;
     if (!inputFile.empty()) {
         auto loaded = LoadTimeline(inputFile, error);
         if (!loaded) return Fail(error);
@@ -190,19 +190,25 @@ int RunGame(const RunOptions& options) {
         header.screenHeight = platform::Device::ScreenHeight();
         header.storeDigest = startStore;
         header.window = frontEnd || feed;
+        header.scene = options.scene;
         recorder = std::make_unique<SessionRecorder>(options.recordFile, header, dataDir);
     }
 
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    std::shared_ptr<platform::InputSource> source =
-        fedInput ? fedInput : frontEnd && !replay ? frontEnd->Input() : nullptr;
-    if (!InstallWorldSystems(world, options.headless, feed.has_value(), source, timeline))
+    std::shared_ptr<platform::InputSource> source = fedInput              ? fedInput
+                                                    : frontEnd && !replay ? frontEnd->Input()
+                                                                          : nullptr;
+    // A recorded window session sees each answer at a frame its input decides, as headless
+    // runs do: the cross-promotion's icon decoding keys on that delivery too.
+    const bool recording = !options.recordFile.empty();
+    if (!InstallWorldSystems(world, options.headless || recording, feed && !recording, source,
+                             timeline))
         return 2;
     if (recorder) recorder->Attach(world);
     if (replay) replay->Attach(world, dataDir);
-    std::string first = options.scene;
+    std::string first = options.scene.empty() && replay ? replay->Header().scene : options.scene;
     if (first.empty()) {
         auto order = scenes.BuildOrder();
         if (order.empty()) {
@@ -218,9 +224,8 @@ int RunGame(const RunOptions& options) {
     int code = 0;
     if (frontEnd) {
         if (replay)
-            frontEnd->ReplayFrames([&](double) {
-                return replay->FrameTime(world.Clock().frameCount + 1);
-            });
+            frontEnd->ReplayFrames(
+                [&](double) { return replay->FrameTime(world.Clock().frameCount + 1); });
         code = frontEnd->Run(world, options, dataDir, gInterrupted);
     } else if (!options.screenshotFile.empty()) {
         return RunToScreenshot(world, options, settings);

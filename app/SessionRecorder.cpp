@@ -268,6 +268,7 @@ bool SessionRecorder::Write(const platform::World& world, int exitCode, std::str
         {"date", header_.date},
         {"store", header_.storeDigest},
         {"window", header_.window},
+        {"scene", header_.scene},
         {"frameTimes", std::move(times)},
         {"httpEnds", httpEnds_},
         {"checks", std::move(checks)},
@@ -312,6 +313,7 @@ std::optional<SessionReplay> SessionReplay::Parse(const std::string& sessionText
         h.date = s.at("date").get<int64_t>();
         h.storeDigest = s.at("store").get<std::string>();
         h.window = s.at("window").get<bool>();
+        h.scene = s.at("scene").get<std::string>();
         for (const json& run : s.at("frameTimes")) {
             const float seconds = run.at(0).get<float>();
             const uint64_t count = run.at(1).get<uint64_t>();

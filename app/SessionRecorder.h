@@ -29,6 +29,7 @@ struct SessionHeader {
     int screenWidth = 0, screenHeight = 0;
     std::string storeDigest;  // StoreDigest of the data folder at the start
     bool window = false;      // recorded in a window
+    std::string scene;        // the scene it started in (empty: build index 0)
 };
 
 // A checksum of the world at a moment, in three parts so a mismatch can say which.

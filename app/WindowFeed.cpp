@@ -18,10 +18,11 @@ struct KeyName {
     SDL_Keycode sym;
 };
 constexpr KeyName kKeys[] = {
-    {"W", SDLK_w},          {"A", SDLK_a},           {"S", SDLK_s},         {"D", SDLK_d},
-    {"E", SDLK_e},          {"Space", SDLK_SPACE},   {"Return", SDLK_RETURN},
-    {"Escape", SDLK_ESCAPE}, {"LeftShift", SDLK_LSHIFT}, {"Up", SDLK_UP},
-    {"Down", SDLK_DOWN},    {"Left", SDLK_LEFT},     {"Right", SDLK_RIGHT},
+    {"W", SDLK_w},           {"A", SDLK_a},           {"S", SDLK_s},
+    {"D", SDLK_d},           {"E", SDLK_e},           {"Space", SDLK_SPACE},
+    {"Return", SDLK_RETURN}, {"Escape", SDLK_ESCAPE}, {"LeftShift", SDLK_LSHIFT},
+    {"Up", SDLK_UP},         {"Down", SDLK_DOWN},     {"Left", SDLK_LEFT},
+    {"Right", SDLK_RIGHT},
 };
 
 SDL_Event ReadEvent(const json& e) {

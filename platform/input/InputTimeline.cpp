@@ -54,7 +54,7 @@ constexpr ActionKey kActionKeys[] = {
     {"pointerDelta", InputAction::Kind::PointerDelta},
 };
 // Keys that go with an action.
-constexpr const char* kExtraKeys[] = {"t",     "realTime", "frame",  "value",
+constexpr const char* kExtraKeys[] = {"t",     "realTime", "frame",   "value",
                                       "delta", "state",    "pointer", "direct"};
 
 // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).

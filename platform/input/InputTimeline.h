@@ -45,11 +45,11 @@ struct InputAction {
     bool realTime = false;  // time counts real seconds instead of game seconds
     bool atFrame = false;   // due at frame `frame` (a recording); time is only a note
     uint64_t frame = 0;
-    std::string path;       // Click, Hold, Release, Drag: the object path
+    std::string path;  // Click, Hold, Release, Drag: the object path
     InputAxis axis = InputAxis::Throttle;
     KeyCode key = KeyCode::Escape;
-    float value = 0;      // Axis: the value; Key: 0 tap, 1 down (held), -1 up
-    Vector2 point;  // Pointer*: screen pixels, lower-left origin; Drag, PointerDelta: the delta
+    float value = 0;  // Axis: the value; Key: 0 tap, 1 down (held), -1 up
+    Vector2 point;    // Pointer*: screen pixels, lower-left origin; Drag, PointerDelta: the delta
     int pointer = 0;  // Pointer*: pointer id
     bool direct = false;  // Click, Hold, Release, Drag: on the object, whatever covers it
 };
