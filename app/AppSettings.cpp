@@ -54,7 +54,12 @@ bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string
             error = path + ": cannot be read";
             return false;
     }
-    std::string where = path + ": ";
+    return ParseAppSettings(text, path, settings, error);
+}
+
+bool ParseAppSettings(const std::string& text, const std::string& name, AppSettings& settings,
+                      std::string& error) {
+    std::string where = name + ": ";
     nlohmann::json doc;
     platform::JsonError parse;
     if (!platform::ParseBounded(text, doc, parse, /*allowComments=*/true)) {
@@ -99,6 +104,7 @@ bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string
         }
     }
     settings.document = std::move(doc);
+    settings.text = text;
     return true;
 }
 

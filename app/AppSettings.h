@@ -24,11 +24,15 @@ struct AppSettings {
     std::string packageId = "com.halvo.tillbrook";
     std::string fileHostBase = "embedded";  // PluginFileHostBase: "embedded" or a base URL
     nlohmann::json document = nlohmann::json::object();  // the whole file, for PlatformSettings
+    std::string text;  // the file as read (empty: no file), for a session recording
 };
 
 // Reads the file (a regular file of at most 1 MiB) into `settings`; false with a one-line
 // `error` when it cannot.
 bool LoadAppSettings(const std::string& path, AppSettings& settings, std::string& error);
+// The same from the file's text; `name` stands for the file in the error.
+bool ParseAppSettings(const std::string& text, const std::string& name, AppSettings& settings,
+                      std::string& error);
 
 // False with a one-line `error` when the data folder, or the preference file in it, exists
 // but is not a folder or a regular file: opening a FIFO there would block the start.

@@ -26,6 +26,7 @@ const char* UsageText() {
     return "usage: tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | "
            "--seconds S]\n"
            "                     [--frame-time S] [--settings FILE] [--input FILE]\n"
+           "                     [--record FILE] [--replay FILE]\n"
            "                     [--screenshot FILE [--screenshot-at SECONDS]]\n"
            "         without --headless: a window (F12 writes a screenshot); exit 2 with no "
            "display\n"
@@ -58,6 +59,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     line.command = CommandLine::Command::Run;
     RunOptions& run = line.run;
     bool screenshotAtGiven = false;
+    bool frameTimeGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& option = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -103,7 +105,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             if (frameTime)
-                run.frameTime = s;
+                run.frameTime = s, frameTimeGiven = true;
             else
                 run.seconds = s;
         } else if (option == "--settings") {
@@ -114,6 +116,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             const std::string* v = value("a timeline file");
             if (!v) return std::nullopt;
             run.inputFile = *v;
+        } else if (option == "--record" || option == "--replay" || option == "--window-feed") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = option + " needs a non-empty file name";
+                return std::nullopt;
+            }
+            (option == "--record"   ? run.recordFile
+             : option == "--replay" ? run.replayFile
+                                    : run.windowFeedFile) = *v;
         } else if (option == "--screenshot") {
             const std::string* v = value("a PNG file");
             if (!v) return std::nullopt;
@@ -141,6 +153,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (screenshotAtGiven && run.screenshotFile.empty()) {
         error = "--screenshot-at needs --screenshot FILE";
+        return std::nullopt;
+    }
+    // A replay brings its own settings, input and frame times.
+    if (!run.replayFile.empty() && (!run.inputFile.empty() || !run.settingsFile.empty() ||
+                                    frameTimeGiven || !run.windowFeedFile.empty())) {
+        error =
+            "--replay takes its settings, input and frame times from the recording; leave "
+            "out --input, --settings, --frame-time and --window-feed";
+        return std::nullopt;
+    }
+    if (!run.windowFeedFile.empty() && (!run.headless || !run.inputFile.empty())) {
+        error = "--window-feed runs headless without --input";
+        return std::nullopt;
+    }
+    if ((!run.recordFile.empty() || !run.replayFile.empty()) && run.headless &&
+        !run.screenshotFile.empty()) {
+        error = "a headless --screenshot run does not go with --record or --replay";
         return std::nullopt;
     }
     // The screenshot is where a headless run with one ends.

@@ -1,7 +1,8 @@
 #pragma once
 // The app's command line:
 //   tillbrook run [--headless] [--data-dir DIR] [--scene NAME] [--frames N | --seconds S]
-//                 [--frame-time S] [--settings FILE] [--input FILE]
+//                 [--frame-time S] [--settings FILE] [--input FILE] [--record FILE]
+//                 [--replay FILE]
 //                 [--screenshot FILE [--screenshot-at SECONDS]]
 //   tillbrook validate [DIR]
 // Parsing never exits: a bad line yields an error text for main to print (exit code 2).
@@ -20,7 +21,11 @@ struct RunOptions {
     std::optional<double> seconds;
     double frameTime = 1.0 / 60.0;
     std::string settingsFile;
-    std::string inputFile;  // a timeline of scripted input actions
+    std::string inputFile;   // a timeline of scripted input actions, or a recording
+    std::string recordFile;  // writes the session as a recording
+    std::string replayFile;  // replays a recording with the settings, seeds and date it holds
+    // For tests: a headless run fed SDL events and frame times as a window's pump feeds them.
+    std::string windowFeedFile;
     // A PNG of the frame at screenshotAt seconds of the run. Headless: rendered offscreen,
     // and the run ends there; in a window: taken from the window, the run goes on.
     std::string screenshotFile;

@@ -11,9 +11,14 @@
 
 #include "app/AppSettings.h"
 #include "app/HeadlessScreenshot.h"
+#include "app/QueuedWindowInput.h"
+#include "app/SessionRecorder.h"
+#include "app/WindowFeed.h"
 #include "app/WindowFrontEnd.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformSettings.h"
+#include "platform/core/SeededRandom.h"
+#include "platform/core/WallClock.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/FileHost.h"
@@ -68,7 +73,7 @@ bool InstallPlatformServices(const AppSettings& settings, const RunOptions& opti
 }
 
 // The per-world engine services. False (exit code 2) when a service refuses its settings.
-bool InstallWorldSystems(platform::World& world, bool headless,
+bool InstallWorldSystems(platform::World& world, bool headless, bool answersOnArrival,
                          std::shared_ptr<platform::InputSource> source,
                          std::shared_ptr<platform::InputTimeline> timeline) {
     try {
@@ -77,8 +82,9 @@ bool InstallWorldSystems(platform::World& world, bool headless,
         platform::InstallNavigation(world);
         // Headless frames outrun the wall clock: answers arriving as they come would land on
         // a different frame each run, so each is seen the frame after its request instead.
-        platform::InstallHttp(world, headless ? platform::HttpDelivery::NextFrame
-                                              : platform::HttpDelivery::OnArrival);
+        platform::InstallHttp(world, headless && !answersOnArrival
+                                         ? platform::HttpDelivery::NextFrame
+                                         : platform::HttpDelivery::OnArrival);
         platform::InstallAdSimulators(world);
         platform::InstallAnalyticsSdk(world);
     } catch (const std::exception& e) {
@@ -89,54 +95,120 @@ bool InstallWorldSystems(platform::World& world, bool headless,
 }
 }  // namespace
 
+namespace {
+
+std::optional<platform::InputTimeline> LoadTimeline(const std::string& file, std::string& error) {
+    auto loaded = platform::InputTimeline::LoadFile(file, &error);
+    if (!loaded) error = "tillbrook: " + error;
+    return loaded;
+}
+
+int Fail(const std::string& error, int code = 2) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return code;
+}
+
+}  // namespace
+
 int RunGame(const RunOptions& options) {
     AppSettings settings;
     std::string error;
-    if (!options.settingsFile.empty() && !LoadAppSettings(options.settingsFile, settings, error)) {
-        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
-        return 2;
+    // The input: a timeline, or a recording to replay.
+    std::shared_ptr<platform::InputTimeline> timeline;
+    std::optional<SessionReplay> replay;
+    const std::string& inputFile =
+        options.replayFile.empty() ? options.inputFile : options.replayFile;
+    if (!inputFile.empty()) {
+        auto loaded = LoadTimeline(inputFile, error);
+        if (!loaded) return Fail(error);
+        timeline = std::make_shared<platform::InputTimeline>(std::move(*loaded));
+        if (!timeline->SessionText().empty()) {
+            replay = SessionReplay::Parse(timeline->SessionText(), inputFile, error);
+            if (!replay) return Fail("tillbrook: " + error);
+        } else if (!options.replayFile.empty()) {
+            return Fail("tillbrook: " + inputFile + ": not a recording (no \"session\")");
+        }
+    }
+    if (!options.replayFile.empty()) {
+        // --replay: the settings the recording ran with.
+        if (!replay->Header().settingsText.empty() &&
+            !ParseAppSettings(replay->Header().settingsText, inputFile + ": settings", settings,
+                              error))
+            return Fail("tillbrook: " + error);
+    } else if (!options.settingsFile.empty() &&
+               !LoadAppSettings(options.settingsFile, settings, error)) {
+        return Fail("tillbrook: " + error);
+    }
+    std::optional<std::vector<WindowFeedFrame>> feed;
+    if (!options.windowFeedFile.empty()) {
+        feed = LoadWindowFeed(options.windowFeedFile, error);
+        if (!feed) return Fail("tillbrook: " + error);
     }
     // The window first: without a display there is nothing else to do.
     std::unique_ptr<WindowFrontEnd> frontEnd;
     if (!options.headless) {
         frontEnd = WindowFrontEnd::Open(settings.windowWidth, settings.windowHeight, &error);
-        if (!frontEnd) {
-            std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
-            return 2;
-        }
+        if (!frontEnd) return Fail("tillbrook: " + error);
     }
     std::filesystem::path dataDir = platform::DataFolder();
     if (!options.dataDir.empty())
         dataDir = options.dataDir;
     else if (!settings.dataDir.empty())
         dataDir = settings.dataDir;
-    if (!CheckDataFolder(dataDir, error)) {
-        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
-        return 2;
-    }
+    if (!CheckDataFolder(dataDir, error)) return Fail("tillbrook: " + error);
+    // Before the store opens: a replay on another store would only tell lies.
+    if (replay && !replay->CheckStore(dataDir)) return 4;
+    const std::string startStore =
+        options.recordFile.empty() ? std::string() : StoreDigest(dataDir);
     platform::SetDataFolder(dataDir);
     platform::InstallPreferences(std::make_unique<platform::SqlitePreferenceStore>(dataDir));
     FileHostRun fileHostRun;
     if (!InstallPlatformServices(settings, options)) return 2;
     if (frontEnd) frontEnd->TakeScreen();
 
-    std::shared_ptr<platform::InputTimeline> timeline;
-    if (!options.inputFile.empty()) {
-        auto loaded = platform::InputTimeline::LoadFile(options.inputFile, &error);
-        if (!loaded) {
-            std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
-            return 2;
-        }
-        timeline = std::make_shared<platform::InputTimeline>(std::move(*loaded));
+    // A window feed plays what a window's pump would hand the game.
+    std::shared_ptr<QueuedWindowInput> fedInput;
+    if (feed) {
+        fedInput = std::make_shared<QueuedWindowInput>();
+        fedInput->WindowSize(settings.windowWidth, settings.windowHeight);
+    }
+    if (replay) {
+        // A headless replay has the screen the points were taken on.
+        const platform::Vector2 screen = timeline->RecordedScreen();
+        if (options.headless && screen.x > 0)
+            platform::Device::ScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        replay->Restore();
+    }
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        SessionHeader header;
+        header.settingsText = settings.text;
+        header.randomSeed = platform::SeededRandom::RunSeed();
+        header.adsSeed = platform::AdSimulators::Settings().seed;
+        header.date = platform::WallClock::Now();
+        header.screenWidth = platform::Device::ScreenWidth();
+        header.screenHeight = platform::Device::ScreenHeight();
+        header.storeDigest = startStore;
+        header.window = frontEnd || feed;
+        header.scene = options.scene;
+        recorder = std::make_unique<SessionRecorder>(options.recordFile, header, dataDir);
     }
 
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    if (!InstallWorldSystems(world, options.headless, frontEnd ? frontEnd->Input() : nullptr,
-                             std::move(timeline)))
+    std::shared_ptr<platform::InputSource> source = fedInput              ? fedInput
+                                                    : frontEnd && !replay ? frontEnd->Input()
+                                                                          : nullptr;
+    // A recorded window session sees each answer at a frame its input decides, as headless
+    // runs do: the cross-promotion's icon decoding keys on that delivery too.
+    const bool recording = !options.recordFile.empty();
+    if (!InstallWorldSystems(world, options.headless || recording, feed && !recording, source,
+                             timeline))
         return 2;
-    std::string first = options.scene;
+    if (recorder) recorder->Attach(world);
+    if (replay) replay->Attach(world, dataDir);
+    std::string first = options.scene.empty() && replay ? replay->Header().scene : options.scene;
     if (first.empty()) {
         auto order = scenes.BuildOrder();
         if (order.empty()) {
@@ -149,20 +221,40 @@ int RunGame(const RunOptions& options) {
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
-    if (frontEnd) return frontEnd->Run(world, options, dataDir, gInterrupted);
-    if (!options.screenshotFile.empty()) return RunToScreenshot(world, options, settings);
-
-    // Headless runs step a fixed frame time as fast as they can.
-    const long long frameLimit =
-        options.frames    ? *options.frames
-        : options.seconds ? static_cast<long long>(*options.seconds / options.frameTime + 0.5)
-                          : -1;
-    for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
-        if (gInterrupted) world.Quit(0);
-        if (world.QuitRequested()) break;
-        world.Step(options.frameTime);
+    int code = 0;
+    if (frontEnd) {
+        if (replay)
+            frontEnd->ReplayFrames(
+                [&](double) { return replay->FrameTime(world.Clock().frameCount + 1); });
+        code = frontEnd->Run(world, options, dataDir, gInterrupted);
+    } else if (!options.screenshotFile.empty()) {
+        return RunToScreenshot(world, options, settings);
+    } else {
+        // Headless runs step a fixed frame time (or the recorded ones) as fast as they can.
+        long long frameLimit =
+            options.frames    ? *options.frames
+            : options.seconds ? static_cast<long long>(*options.seconds / options.frameTime + 0.5)
+                              : -1;
+        if (feed && frameLimit < 0) frameLimit = static_cast<long long>(feed->size());
+        for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
+            if (gInterrupted) world.Quit(0);
+            if (world.QuitRequested()) break;
+            double step = options.frameTime;
+            if (replay) step = replay->FrameTime(world.Clock().frameCount + 1);
+            if (feed && static_cast<size_t>(frame) < feed->size()) {
+                for (const SDL_Event& event : (*feed)[frame].events) fedInput->Queue(event);
+                step = (*feed)[frame].frameTime;
+            }
+            world.Step(step);
+        }
+        code = world.QuitRequested() ? world.ExitCode() : 0;
     }
-    return world.QuitRequested() ? world.ExitCode() : 0;
+    if (replay) code = replay->Finish(world, code);
+    if (recorder && !recorder->Write(world, code, error)) {
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+        if (code == 0) code = 1;
+    }
+    return code;
 }
 
 int ValidateScenes(const std::string& folder, std::ostream& out) {

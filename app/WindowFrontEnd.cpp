@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/HeadlessScreenshot.h"
+#include "app/QueuedWindowInput.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/World.h"
@@ -24,7 +25,9 @@ namespace app {
 struct WindowFrontEnd::State {
     std::unique_ptr<platform::window::SdlWindow> window;
     std::unique_ptr<platform::gfx::GlRenderer> renderer;
-    std::shared_ptr<platform::window::SdlInput> input;
+    std::shared_ptr<QueuedWindowInput> input;
+    std::function<double(double)> frameTime;
+    bool ignoreInput = false;
     bool audio = false;
 };
 
@@ -52,7 +55,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(int width, int height, std:
     } else {
         std::fprintf(stderr, "tillbrook: %s; the game runs silent\n", audioError.c_str());
     }
-    s.input = std::make_shared<platform::window::SdlInput>();
+    s.input = std::make_shared<QueuedWindowInput>();
     // On a phone the player closes a full-screen ad; so does the window's player.
     platform::AdSimulators::PlayerClosesAds(true);
     return front;
@@ -65,6 +68,11 @@ void WindowFrontEnd::TakeScreen() {
 
 std::shared_ptr<platform::InputSource> WindowFrontEnd::Input() {
     return state_->input;
+}
+
+void WindowFrontEnd::ReplayFrames(std::function<double(double measured)> frameTime) {
+    state_->frameTime = std::move(frameTime);
+    state_->ignoreInput = true;
 }
 
 namespace {
@@ -113,7 +121,7 @@ int WindowFrontEnd::Run(platform::World& world, const RunOptions& options,
                 TakeScreen();
             if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat)
                 screenshot = true;
-            s.input->Handle(event);
+            if (!s.ignoreInput) s.input->Queue(event);
         }
         if (world.QuitRequested()) break;
 
@@ -121,7 +129,8 @@ int WindowFrontEnd::Run(platform::World& world, const RunOptions& options,
         const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
         // A frame never steps 0 (a vsync-less driver may return at once) nor past the cap.
-        const double step = std::clamp(elapsed, 1e-4, kMaxFrameTime);
+        double step = std::clamp(elapsed, 1e-4, kMaxFrameTime);
+        if (s.frameTime) step = s.frameTime(step);
         world.Step(step);
         played += step;
         if (world.QuitRequested()) break;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ public:
     void TakeScreen();
     // The input source to install into the world.
     std::shared_ptr<platform::InputSource> Input();
+    // A replay: each frame steps `frameTime(measured)` instead of the measured time, and
+    // the player's input is not taken (the window still closes, F12 still shoots).
+    void ReplayFrames(std::function<double(double measured)> frameTime);
     // Runs until the window closes, the game quits, `interrupted`, or the frames / seconds
     // of `options` are done. Returns the exit code.
     int Run(platform::World& world, const RunOptions& options, const std::filesystem::path& dataDir,

@@ -4,12 +4,14 @@
 #include <random>
 
 #include "core/StaticVariables.h"
+#include "platform/core/SeededRandom.h"
 
 namespace {
 
-std::mt19937& Picker() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
+// From the run seed, so a replayed session shows the same farmers.
+platform::RandomStream& Picker() {
+    static platform::RandomStream stream{0x4661726du};
+    return stream;
 }
 
 }  // namespace
@@ -27,7 +29,7 @@ void FarmCharacter::Reflect(platform::ClassBuilder<FarmCharacter>& b) {
 TB_REGISTER_CLASS(FarmCharacter)
 
 void FarmCharacter::SeedRandom(uint32_t seed) {
-    Picker().seed(seed);
+    Picker().Seed(seed);
 }
 
 void FarmCharacter::Start() {
@@ -59,7 +61,7 @@ void FarmCharacter::ShowRandomModel(ModelList& models) {
     // A list holding only the player's model has nothing left to show.
     if (models.empty()) return;
     std::uniform_int_distribution<size_t> pick(0, models.size() - 1);
-    if (platform::SceneObject* o = models[pick(Picker())].Get()) o->SetActive(true);
+    if (platform::SceneObject* o = models[pick(Picker().Engine())].Get()) o->SetActive(true);
 }
 
 void FarmCharacter::ChangeAnim(int animIndex) {

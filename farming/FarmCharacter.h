@@ -30,7 +30,7 @@ class FarmCharacter : public platform::Component {
     // Sets the animator's int parameter `animParam`; nothing without an animator.
     void ChangeAnim(int animIndex);
 
-    // Reseeds the picker all farmers share (the process starts from a random seed).
+    // Reseeds the picker all farmers share (it starts from the run seed, SeededRandom).
     static void SeedRandom(uint32_t seed);
 
 private:

@@ -13,6 +13,7 @@
 #include "gameplay/Typer.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Application.h"
+#include "platform/core/SeededRandom.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/kits/VehicleSettings.h"
@@ -138,9 +139,10 @@ platform::Animator* FarmerAnimator(const GameManager& manager, platform::SceneOb
     return player.GetComponentInChildren<platform::Animator>(false);
 }
 
+// From the run seed, so a replayed session picks the same levels.
 std::mt19937& NextLevelRandom() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
+    static platform::RandomStream stream{0x4c65766cu};
+    return stream.Engine();
 }
 
 }  // namespace

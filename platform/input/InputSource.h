@@ -40,7 +40,7 @@ public:
     void ReleaseKey(KeyCode key);
     // Down this frame only (a tap).
     void TapKey(KeyCode key);
-    void AddPointerDelta(Vector2 delta) { pointerDelta_ = pointerDelta_ + delta; }
+    void AddPointerDelta(Vector2 delta);
     // Every axis to 0, every key up.
     void Clear();
 

@@ -23,9 +23,13 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxFileBytes = 4u << 20;
+// A recording carries every frame's time and every pointer movement: it may be larger.
+constexpr size_t kMaxRecordingBytes = 256u << 20;
 constexpr std::string_view kOverlayPrefix = "AdOverlay/";
 constexpr int kOverlayPointer = UIEvents::kScriptPointer;
 constexpr size_t kMaxActions = 100000;
+constexpr size_t kMaxRecordedActions = 10000000;
+constexpr int kRecordedPointers = UIEvents::kMaxPointers + UIEvents::kObjectPointers;
 
 // One entry's problem; the parser adds the source and the entry number.
 struct EntryError {
@@ -47,10 +51,11 @@ constexpr ActionKey kActionKeys[] = {
     {"pointerDown", InputAction::Kind::PointerDown},
     {"pointerMove", InputAction::Kind::PointerMove},
     {"pointerUp", InputAction::Kind::PointerUp},
+    {"pointerDelta", InputAction::Kind::PointerDelta},
 };
 // Keys that go with an action.
-constexpr const char* kExtraKeys[] = {"t",     "realTime", "value", "delta",
-                                      "state", "pointer",  "direct"};
+constexpr const char* kExtraKeys[] = {"t",     "realTime", "frame",   "value",
+                                      "delta", "state",    "pointer", "direct"};
 
 // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).
 std::string Quote(std::string_view s) {
@@ -81,6 +86,8 @@ bool ReadDirect(const json& entry) {
     return entry["direct"].get<bool>();
 }
 
+InputAction ReadWhat(const json& entry, const ActionKey& key, InputAction a);
+
 InputAction ReadAction(const json& entry) {
     if (!entry.is_object()) throw EntryError{"expected an object"};
     InputAction a;
@@ -103,23 +110,41 @@ InputAction ReadAction(const json& entry) {
     if (!action)
         throw EntryError{
             "no action (one of click, hold, release, drag, axis, key, back, pointerDown, "
-            "pointerMove, pointerUp)"};
+            "pointerMove, pointerUp, pointerDelta)"};
     a.kind = action->kind;
 
-    // When.
+    // When. A recorded entry is due at its frame; its "t" is the game time it was taken at.
+    const bool hasFrame = entry.contains("frame");
+    if (hasFrame) {
+        const json& frame = entry["frame"];
+        if (!frame.is_number_unsigned() || frame.get<uint64_t>() == 0)
+            throw EntryError{"\"frame\" must be a frame number, 1 or more"};
+        if (entry.contains("realTime"))
+            throw EntryError{"give one of \"frame\", \"t\" and \"realTime\""};
+        a.atFrame = true;
+        a.frame = frame.get<uint64_t>();
+    }
     const bool hasGame = entry.contains("t"), hasReal = entry.contains("realTime");
-    if (hasGame == hasReal) throw EntryError{"give exactly one of \"t\" and \"realTime\""};
+    if (!hasFrame && hasGame == hasReal)
+        throw EntryError{"give exactly one of \"t\" and \"realTime\""};
+    if (hasFrame && !hasGame) return ReadWhat(entry, *action, a);
     const json& when = hasGame ? entry["t"] : entry["realTime"];
     if (!when.is_number() || !std::isfinite(when.get<double>()) || when.get<double>() < 0)
         throw EntryError{fmt::format("\"{}\" must be a number of seconds, 0 or more",
                                      hasGame ? "t" : "realTime")};
     a.time = when.get<double>();
     a.realTime = hasReal;
+    return ReadWhat(entry, *action, a);
+}
 
-    // What; each action allows only its own extra keys.
+// What; each action allows only its own extra keys.
+InputAction ReadWhat(const json& entry, const ActionKey& key, InputAction a) {
+    const ActionKey* action = &key;
     auto allow = [&](std::initializer_list<const char*> keys) {
         for (const char* k : kExtraKeys) {
-            if (std::string_view(k) == "t" || std::string_view(k) == "realTime") continue;
+            if (std::string_view(k) == "t" || std::string_view(k) == "realTime" ||
+                std::string_view(k) == "frame")
+                continue;
             bool allowed = false;
             for (const char* ok : keys) allowed = allowed || std::string_view(k) == ok;
             if (!allowed && entry.contains(k))
@@ -188,12 +213,17 @@ InputAction ReadAction(const json& entry) {
             a.point = ReadPoint(v, action->name);
             if (entry.contains("pointer")) {
                 const json& id = entry["pointer"];
-                if (!id.is_number_integer() || id.get<int64_t>() < 0 ||
-                    id.get<int64_t>() >= UIEvents::kMaxPointers)
-                    throw EntryError{fmt::format("\"pointer\" must be an integer from 0 to {}",
-                                                 UIEvents::kMaxPointers - 1)};
+                // A recording also names the pointers of presses by object (10 and up).
+                const int64_t last = a.atFrame ? kRecordedPointers - 1 : UIEvents::kMaxPointers - 1;
+                if (!id.is_number_integer() || id.get<int64_t>() < 0 || id.get<int64_t>() > last)
+                    throw EntryError{
+                        fmt::format("\"pointer\" must be an integer from 0 to {}", last)};
                 a.pointer = id.get<int>();
             }
+            break;
+        case InputAction::Kind::PointerDelta:
+            allow({});
+            a.point = ReadPoint(v, action->name);
             break;
     }
     return a;
@@ -223,20 +253,40 @@ std::optional<InputTimeline> InputTimeline::Parse(std::string_view text, std::st
     };
     json doc;
     if (JsonError parse; !ParseBounded(text, doc, parse, /*allowComments=*/true))
-        return fail("json: " + Printable(parse.Message()));
+        return fail(text.size() > kMaxFileBytes ? fmt::format("larger than {} bytes", kMaxFileBytes)
+                                                : "json: " + Printable(parse.Message()));
     const json* list = &doc;
+    InputTimeline timeline;
+    bool recording = false;
     if (doc.is_object()) {
         for (const auto& [key, value] : doc.items())
-            if (key != "actions")
+            if (key != "actions" && key != "screen" && key != "session")
                 return fail("unknown key " + Quote(key) + " (expected \"actions\")");
         if (!doc.contains("actions")) return fail("missing \"actions\"");
         list = &doc["actions"];
+        if (doc.contains("screen")) {
+            const json& screen = doc["screen"];
+            if (!screen.is_array() || screen.size() != 2 || !screen[0].is_number() ||
+                !screen[1].is_number() || !(screen[0].get<double>() >= 1) ||
+                !(screen[1].get<double>() >= 1) || !(screen[0].get<double>() <= 1e6) ||
+                !(screen[1].get<double>() <= 1e6))
+                return fail("\"screen\" must be [width, height] in pixels");
+            timeline.screen_ = {screen[0].get<float>(), screen[1].get<float>()};
+        }
+        if (doc.contains("session")) {
+            if (!doc["session"].is_object()) return fail("\"session\" must be an object");
+            timeline.session_ = doc["session"].dump();
+            recording = true;
+        }
     }
+    if (!recording && text.size() > kMaxFileBytes)
+        return fail(fmt::format("larger than {} bytes", kMaxFileBytes));
     if (!list->is_array()) return fail("\"actions\" must be a list of entries");
-    if (list->size() > kMaxActions) return fail(fmt::format("more than {} entries", kMaxActions));
+    const size_t maxActions = recording ? kMaxRecordedActions : kMaxActions;
+    if (list->size() > maxActions) return fail(fmt::format("more than {} entries", maxActions));
 
-    InputTimeline timeline;
     timeline.source_ = Printable(source);
+    timeline.actions_.reserve(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
         try {
             timeline.actions_.push_back(ReadAction((*list)[i]));
@@ -254,11 +304,13 @@ std::optional<InputTimeline> InputTimeline::LoadFile(const std::filesystem::path
                                                      std::string* error) {
     const std::string name = file.string();
     std::string text;
-    if (const FileRead read = ReadRegularFile(file, kMaxFileBytes, text); read != FileRead::kRead) {
+    // Only a recording may be larger than a written timeline; Parse tells them apart.
+    if (const FileRead read = ReadRegularFile(file, kMaxRecordingBytes, text);
+        read != FileRead::kRead) {
         if (error)
             *error = read == FileRead::kNotRegular ? name + ": not a regular file"
                      : read == FileRead::kTooLarge
-                         ? fmt::format("{}: larger than {} bytes", name, kMaxFileBytes)
+                         ? fmt::format("{}: larger than {} bytes", name, kMaxRecordingBytes)
                          : name + ": cannot open the file";
         return std::nullopt;
     }
@@ -268,10 +320,12 @@ std::optional<InputTimeline> InputTimeline::LoadFile(const std::filesystem::path
 void InputTimeline::Index() {
     for (Queue& q : queues_) q.order.clear();
     for (size_t i = 0; i < actions_.size(); ++i)
-        queues_[actions_[i].realTime ? 1 : 0].order.push_back(i);
-    for (Queue& q : queues_)
-        std::stable_sort(q.order.begin(), q.order.end(),
+        queues_[actions_[i].atFrame ? 2 : actions_[i].realTime ? 1 : 0].order.push_back(i);
+    for (int clock = 0; clock < 2; ++clock)
+        std::stable_sort(queues_[clock].order.begin(), queues_[clock].order.end(),
                          [&](size_t a, size_t b) { return actions_[a].time < actions_[b].time; });
+    std::stable_sort(queues_[2].order.begin(), queues_[2].order.end(),
+                     [&](size_t a, size_t b) { return actions_[a].frame < actions_[b].frame; });
     due_.reserve(actions_.size());
     Rewind();
 }
@@ -291,6 +345,10 @@ void InputTimeline::Apply(World& world, InputSource& input) {
         while (q.next < q.order.size() && now[clock] + 1e-9 >= actions_[q.order[q.next]].time)
             due_.push_back(q.order[q.next++]);
     }
+    Queue& byFrame = queues_[2];
+    while (byFrame.next < byFrame.order.size() &&
+           world.Clock().frameCount >= actions_[byFrame.order[byFrame.next]].frame)
+        due_.push_back(byFrame.order[byFrame.next++]);
     // Entries due in the same frame run in file order.
     std::sort(due_.begin(), due_.end());
     for (const size_t i : due_) {
@@ -405,15 +463,26 @@ void InputTimeline::Run(const InputAction& a, size_t index, World& world,
             input.TapKey(KeyCode::Escape);
             return;
         case InputAction::Kind::PointerDown:
-            UIEvents::PointerDown(a.point, a.pointer);
+            UIEvents::PointerDown(Scaled(a.point), a.pointer);
             return;
         case InputAction::Kind::PointerMove:
-            UIEvents::PointerMove(a.point, a.pointer);
+            UIEvents::PointerMove(Scaled(a.point), a.pointer);
             return;
         case InputAction::Kind::PointerUp:
-            UIEvents::PointerUp(a.point, a.pointer);
+            UIEvents::PointerUp(Scaled(a.point), a.pointer);
+            return;
+        case InputAction::Kind::PointerDelta:
+            input.AddPointerDelta(Scaled(a.point));
             return;
     }
+}
+
+// A point taken on another screen lands at the same place relative to the screen.
+Vector2 InputTimeline::Scaled(Vector2 point) const {
+    if (screen_.x <= 0 || screen_.y <= 0) return point;
+    const Vector2 now = UIEvents::ScreenSize();
+    if (now.x == screen_.x && now.y == screen_.y) return point;
+    return {point.x * now.x / screen_.x, point.y * now.y / screen_.y};
 }
 
 }  // namespace platform

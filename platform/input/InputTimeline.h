@@ -10,6 +10,7 @@
 // or the object is missing or not shown, the entry is reported on standard error and
 // skipped; the timeline goes on.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,17 +37,20 @@ struct InputAction {
         Back,
         PointerDown,
         PointerMove,
-        PointerUp
+        PointerUp,
+        PointerDelta
     };
     Kind kind = Kind::Click;
     double time = 0;
     bool realTime = false;  // time counts real seconds instead of game seconds
-    std::string path;       // Click, Hold, Release, Drag: the object path
+    bool atFrame = false;   // due at frame `frame` (a recording); time is only a note
+    uint64_t frame = 0;
+    std::string path;  // Click, Hold, Release, Drag: the object path
     InputAxis axis = InputAxis::Throttle;
     KeyCode key = KeyCode::Escape;
-    float value = 0;      // Axis: the value; Key: 0 tap, 1 down (held), -1 up
-    Vector2 point;        // Pointer*: screen pixels, lower-left origin; Drag: the delta
-    int pointer = 0;      // Pointer*: pointer id
+    float value = 0;  // Axis: the value; Key: 0 tap, 1 down (held), -1 up
+    Vector2 point;    // Pointer*: screen pixels, lower-left origin; Drag, PointerDelta: the delta
+    int pointer = 0;  // Pointer*: pointer id
     bool direct = false;  // Click, Hold, Release, Drag: on the object, whatever covers it
 };
 
@@ -60,6 +64,11 @@ public:
                                                  std::string* error);
 
     const std::vector<InputAction>& Actions() const { return actions_; }
+    // The screen the points were taken on ("screen": [w, h]); {0, 0} when not given. Points
+    // are scaled by the current screen over this one on each axis.
+    Vector2 RecordedScreen() const { return screen_; }
+    // A recording's "session" object as JSON text (empty when there is none).
+    const std::string& SessionText() const { return session_; }
     // Runs the actions now due, each once.
     void Apply(World& world, InputSource& input);
     // Every action has run.
@@ -78,16 +87,20 @@ private:
     // Sorts the entries of each clock by time.
     void Index();
 
-    // The entries of one clock (game, real) by time, and the first not yet run.
+    Vector2 Scaled(Vector2 point) const;
+
+    // The entries of one clock (game, real, frame) by time, and the first not yet run.
     struct Queue {
         std::vector<size_t> order;
         size_t next = 0;
     };
     std::vector<InputAction> actions_;
-    Queue queues_[2];
+    Queue queues_[3];
     std::vector<size_t> due_;  // this frame's due entries; reserved, so a frame allocates nothing
     size_t applied_ = 0;
     std::string source_;
+    Vector2 screen_;
+    std::string session_;
 };
 
 }  // namespace platform

@@ -42,6 +42,7 @@ struct HttpClient::Impl {
         bool ended = false;     // curl is done with it; `code` says how
         CURLcode code = CURLE_OK;
         uint64_t dueFrame = 0;  // HttpDelivery::NextFrame: the frame that sees its end
+        uint64_t sequence = 0;  // start order since the install
         char error[CURL_ERROR_SIZE] = {};
     };
 
@@ -51,6 +52,10 @@ struct HttpClient::Impl {
     HttpDelivery delivery = HttpDelivery::OnArrival;
     double waitSeconds = kHttpNextFrameWaitSeconds;
     double timeoutSeconds = kHttpTimeoutSeconds;
+    uint64_t started = 0;
+    std::function<void(uint64_t, uint64_t)> recordEnds;
+    std::vector<uint64_t> replayEnds;
+    bool replaying = false;
 
     Impl() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -214,6 +219,7 @@ struct HttpClient::Impl {
         for (auto& t : transfers) {
             if (!t->easy || !t->ended || !Due(*t, frame)) continue;
             Complete(*t, t->code);
+            if (recordEnds) recordEnds(t->sequence, frame);
             Release(*t);
         }
         std::erase_if(transfers, [](const auto& t) { return t->easy == nullptr; });
@@ -254,6 +260,9 @@ void HttpClient::Install(World& world, HttpDelivery delivery, double waitSeconds
     world.RemoveSystem(this);
     world.AddSystem(this);
     impl_->world = &world;
+    impl_->started = 0;
+    // A replay sees every end at the frame the recording saw it.
+    if (impl_->replaying) delivery = HttpDelivery::NextFrame;
     impl_->delivery = delivery;
     impl_->waitSeconds = waitSeconds;
     impl_->timeoutSeconds = timeoutSeconds;
@@ -283,6 +292,11 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
     auto t = std::make_unique<Impl::Transfer>();
     t->request = request;
     t->dueFrame = impl_->world->Clock().frameCount + 1;
+    t->sequence = impl_->started;
+    if (t->sequence < impl_->replayEnds.size()) {
+        const uint64_t recorded = impl_->replayEnds[t->sequence];
+        t->dueFrame = recorded == 0 ? UINT64_MAX : std::max(recorded, t->dueFrame);
+    }
     t->easy = curl_easy_init();
     if (!t->easy || !impl_->Configure(*t) ||
         curl_multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
@@ -291,6 +305,16 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
         return;
     }
     impl_->transfers.push_back(std::move(t));
+    ++impl_->started;
+}
+
+void HttpClient::RecordEnds(std::function<void(uint64_t transfer, uint64_t frame)> ended) {
+    impl_->recordEnds = std::move(ended);
+}
+
+void HttpClient::ReplayEnds(std::vector<uint64_t> frames) {
+    impl_->replayEnds = std::move(frames);
+    impl_->replaying = true;
 }
 
 size_t HttpClient::Running() const {

@@ -5,7 +5,10 @@
 // a transfer that ends early is held until its frame, and its frame blocks (bounded) on one
 // that has not.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/net/HttpRequest.h"
@@ -33,6 +36,14 @@ public:
     void Start(const std::shared_ptr<HttpRequest>& request);
     // Transfers in flight.
     size_t Running() const;
+
+    // Recording a session: `ended` hears, for every transfer in start order (0, 1, ...),
+    // the frame that saw it end. Null: none. Kept until changed.
+    void RecordEnds(std::function<void(uint64_t transfer, uint64_t frame)> ended);
+    // Replaying one: transfer k ends in frame frames[k] (0: it never ended), held until then
+    // and waited for there as NextFrame waits; transfers past the list end the next frame.
+    // Applies from the next Install; Delivery() reads NextFrame.
+    void ReplayEnds(std::vector<uint64_t> frames);
 
     void BeginFrame(World& world) override { Poll(world.Clock().frameCount); }
     // Ends the requests whose answers `frame` may see.

@@ -5,6 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerInterceptor.h"
@@ -154,6 +155,29 @@ int FreeObjectPointer() {
 
 using Status = PressResult::Status;
 
+// A session recording hears every press at a point, whoever makes it (a press by object
+// is one at the object's centre), and every press regardless of the screen by its path.
+void RecordPoint(InputAction::Kind kind, Vector2 point, int pointer) {
+    InputRecorder* recorder = InputRecorder::Installed();
+    if (!recorder) return;
+    InputAction action;
+    action.kind = kind;
+    action.point = point;
+    action.pointer = pointer;
+    recorder->Record(action);
+}
+
+void RecordDirect(InputAction::Kind kind, const SceneObject& object, Vector2 delta) {
+    InputRecorder* recorder = InputRecorder::Installed();
+    if (!recorder) return;
+    InputAction action;
+    action.kind = kind;
+    action.direct = true;
+    action.path = object.Path();
+    action.point = delta;
+    recorder->Record(action);
+}
+
 // Quotes piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).
 std::string Quoted(std::string_view text) {
     std::string quoted(1, '"');
@@ -262,6 +286,7 @@ void UIEvents::PointerDown(Vector2 screenPoint, int pointerId) {
     PointerState& s = State();
     ScreenPointer& p = s.screen[pointerId];
     if (p.down) PointerUp(p.position, pointerId);  // a lost up: finish the old press first
+    RecordPoint(InputAction::Kind::PointerDown, screenPoint, pointerId);
     p.down = true;
     p.intercepted = false;
     p.position = p.pressPosition = screenPoint;
@@ -283,6 +308,7 @@ void UIEvents::PointerDown(Vector2 screenPoint, int pointerId) {
 
 void UIEvents::PointerMove(Vector2 screenPoint, int pointerId) {
     if (!ValidPointer(pointerId)) return;
+    RecordPoint(InputAction::Kind::PointerMove, screenPoint, pointerId);
     ScreenPointer& p = State().screen[pointerId];
     const Vector2 delta = screenPoint - p.position;
     p.position = screenPoint;
@@ -297,6 +323,7 @@ void UIEvents::PointerUp(Vector2 screenPoint, int pointerId) {
     PointerState& s = State();
     ScreenPointer& p = s.screen[pointerId];
     if (!p.down) return;
+    RecordPoint(InputAction::Kind::PointerUp, screenPoint, pointerId);
     p.down = false;
     p.position = screenPoint;
     if (p.intercepted) {
@@ -383,6 +410,7 @@ bool UIEvents::IsHeld(const SceneObject& object) {
 bool UIEvents::ClickDirect(SceneObject& object) {
     SceneObject* target = HandlerTarget(&object);
     if (!target) return false;
+    RecordDirect(InputAction::Kind::Click, object, {});
     const Handle<SceneObject> keep(target);
     const PointerEventData data = Data(-1, false, {}, {}, {});
     Dispatch(*target, Event::Down, data);
@@ -395,6 +423,7 @@ bool UIEvents::PressDirect(SceneObject& object) {
     if (FindDirect(object)) return true;
     SceneObject* target = HandlerTarget(&object);
     if (!target) return false;
+    RecordDirect(InputAction::Kind::Hold, object, {});
     State().direct.push_back({Handle<SceneObject>(&object), Handle<SceneObject>(target), {}});
     Dispatch(*target, Event::Down, Data(-1, false, {}, {}, {}));
     return true;
@@ -404,6 +433,7 @@ bool UIEvents::ReleaseDirect(SceneObject& object) {
     std::vector<DirectPress>& direct = State().direct;
     DirectPress* p = FindDirect(object);
     if (!p) return false;
+    RecordDirect(InputAction::Kind::Release, object, {});
     const Handle<SceneObject> target = p->target;
     direct.erase(direct.begin() + (p - direct.data()));
     if (SceneObject* t = target.Get(); t && t->ActiveInHierarchy())
@@ -414,6 +444,7 @@ bool UIEvents::ReleaseDirect(SceneObject& object) {
 bool UIEvents::DragDirect(SceneObject& object, Vector2 delta) {
     DirectPress* p = FindDirect(object);
     if (!p) return false;
+    RecordDirect(InputAction::Kind::Drag, object, delta);
     p->frameDelta = p->frameDelta + delta;
     if (SceneObject* t = p->target.Get(); t && t->ActiveInHierarchy())
         Dispatch(*t, Event::Drag, Data(-1, false, {}, {}, delta));

@@ -85,7 +85,7 @@ TEST(InputTimelineParse, ErrorsAreOneLineNamingTheEntry) {
     const Case cases[] = {
         {R"({"actions": [{"t": 1}]})",
          "t.json: entry 0: no action (one of click, hold, release, drag, axis, key, back, "
-         "pointerDown, pointerMove, pointerUp)"},
+         "pointerDown, pointerMove, pointerUp, pointerDelta)"},
         {R"({"actions": [{"t": 0, "click": "A"}, {"t": -1, "click": "A"}]})",
          "t.json: entry 1: \"t\" must be a number of seconds, 0 or more"},
         {R"([{"t": 0, "click": "A"}, {"t": 1, "axis": "Gas", "value": 1}])",

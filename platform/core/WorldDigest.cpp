@@ -1,0 +1,46 @@
+#include "platform/core/WorldDigest.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/World.h"
+
+namespace platform {
+
+void Digest::Add(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash_ ^= bytes[i];
+        hash_ *= 0x100000001b3ull;
+    }
+}
+
+void Digest::Add(std::string_view bytes) {
+    Add(static_cast<uint64_t>(bytes.size()));
+    Add(bytes.data(), bytes.size());
+}
+
+std::string Digest::Hex() const {
+    return fmt::format("{:016x}", hash_);
+}
+
+namespace {
+
+void AddObject(const SceneObject& o, Digest& d) {
+    d.Add(o.Name());
+    d.Add(static_cast<uint64_t>(o.ActiveSelf()));
+    const Transform& t = o.GetTransform();
+    const Vector3 p = t.LocalPosition(), s = t.LocalScale();
+    const Quaternion r = t.LocalRotation();
+    for (const float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}) d.Add(f);
+    d.Add(static_cast<uint64_t>(o.ChildCount()));
+    for (size_t i = 0; i < o.ChildCount(); ++i) AddObject(*o.Child(i), d);
+}
+
+}  // namespace
+
+void AddWorldObjects(const World& world, Digest& digest) {
+    digest.Add(static_cast<uint64_t>(world.Roots().size()));
+    for (const auto& root : world.Roots()) AddObject(*root, digest);
+}
+
+}  // namespace platform
