@@ -12,6 +12,7 @@
 #include "app/AppSettings.h"
 #include "app/HeadlessScreenshot.h"
 #include "app/WindowFrontEnd.h"
+#include "app/bot/BotRun.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformSettings.h"
 #include "platform/core/World.h"
@@ -130,11 +131,14 @@ int RunGame(const RunOptions& options) {
         timeline = std::make_shared<platform::InputTimeline>(std::move(*loaded));
     }
 
+    // The bot's axes go in through an input source of its own.
+    std::shared_ptr<platform::InputSource> source = frontEnd ? frontEnd->Input() : nullptr;
+    if (options.bot != RunOptions::Bot::None) source = std::make_shared<platform::ScriptedInput>();
+
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    if (!InstallWorldSystems(world, options.headless, frontEnd ? frontEnd->Input() : nullptr,
-                             std::move(timeline)))
+    if (!InstallWorldSystems(world, options.headless, source, std::move(timeline)))
         return 2;
     std::string first = options.scene;
     if (first.empty()) {
@@ -151,6 +155,8 @@ int RunGame(const RunOptions& options) {
     std::signal(SIGTERM, OnInterrupt);
     if (frontEnd) return frontEnd->Run(world, options, dataDir, gInterrupted);
     if (!options.screenshotFile.empty()) return RunToScreenshot(world, options, settings);
+    if (options.bot != RunOptions::Bot::None)
+        return RunBot(world, options, settings, dataDir, source, gInterrupted);
 
     // Headless runs step a fixed frame time as fast as they can.
     const long long frameLimit =

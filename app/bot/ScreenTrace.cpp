@@ -1,0 +1,33 @@
+#include "app/bot/ScreenTrace.h"
+
+#include <functional>
+#include <string_view>
+
+namespace bot {
+
+void ScreenTrace::Frame(const platform::ScreenView& view) {
+    if (!out_) return;
+    uint64_t hash = std::hash<std::string_view>{}(view.SceneName());
+    for (const platform::ScreenElement& e : view.Elements())
+        if (e.pressable)
+            hash = hash * 31 + std::hash<std::string_view>{}(e.path) + (e.interactable ? 7 : 0);
+    hash = hash * 31 + (view.Ads().fullScreenAd ? 1 : 0) + (view.Ads().banner ? 2 : 0);
+    if (hash == lastHash_) return;
+    lastHash_ = hash;
+    std::fprintf(out_, "--- %.2f s (real %.2f s) scene %.*s%s%s\n", view.GameTime(),
+                 view.RealTime(), int(view.SceneName().size()), view.SceneName().data(),
+                 view.Ads().fullScreenAd ? " [full-screen ad]" : "",
+                 view.Ads().banner ? " [banner]" : "");
+    for (const platform::ScreenElement& e : view.Elements()) {
+        if (!e.pressable && e.text.empty() && e.fill < 0) continue;
+        std::fprintf(out_, "  %s%s%s [%.0f,%.0f %.0fx%.0f]", e.pressable ? "*" : " ",
+                     e.interactable ? "" : "(off)", e.path.c_str(), e.area.x, e.area.y,
+                     e.area.width, e.area.height);
+        if (!e.text.empty()) std::fprintf(out_, " \"%s\"", e.text.c_str());
+        if (e.fill >= 0) std::fprintf(out_, " fill %.2f", e.fill);
+        if (e.slider >= 0) std::fprintf(out_, " slider %.2f", e.slider);
+        std::fputc('\n', out_);
+    }
+}
+
+}  // namespace bot
