@@ -14,6 +14,7 @@ namespace {
 
 // The things in the world the bot looks for, by the tags they are drawn with.
 constexpr std::string_view kWatchedTags[] = {"Player", "Vehicle", "Arrow", "Batch"};
+constexpr std::string_view kWatchedNames[] = {"Soil"};
 
 int FirstNumber(std::string_view text) {
     while (!text.empty() && (text.front() < '0' || text.front() > '9')) text.remove_prefix(1);
@@ -31,6 +32,7 @@ CampaignBot::CampaignBot(BotPlan plan, std::shared_ptr<platform::InputSource> so
       trace_(std::getenv("TILLBROOK_BOT_TRACE") ? stdout : nullptr),
       wallStart_(std::chrono::steady_clock::now()) {
     view_.WatchTags(kWatchedTags);
+    view_.WatchNames(kWatchedNames);
     if (!plan_.campaign) plan_.lastLevel = plan_.level;
 }
 
@@ -97,14 +99,11 @@ bool CampaignBot::HandleOverlays() {
     }
     if (bot_.Shown("DailyReward/Panel")) {
         bot_.Step("claiming the daily reward");
+        dailyChecked_ = true;
         if (!dailyDayTapped_) {
             for (const ScreenElement& e : view_.Elements()) {
                 if (!e.pressable || !e.interactable || !e.path.starts_with("DailyReward/Panel/Day"))
                     continue;
-                const std::string_view amount = view_.TextIn(e) == std::string_view("Day")
-                                                    ? std::string_view()
-                                                    : std::string_view();
-                (void)amount;
                 int coins = 0;
                 for (const ScreenElement& child : view_.Elements())
                     if (child.path.starts_with(e.path) && child.Name() == "Amount")
@@ -133,6 +132,12 @@ bool CampaignBot::HandleOverlays() {
 
 void CampaignBot::Menus() {
     if (scene_ == "MainMenu") {
+        // Once a launch, a look at the day's reward before playing.
+        if (!dailyChecked_) {
+            bot_.Step("opening the daily reward");
+            dailyChecked_ = bot_.TapPath("Canvas/DailyRewardBtn");
+            return;
+        }
         bot_.Step("pressing PLAY");
         bot_.TapPath("Canvas/PlayBtn");
     } else if (scene_ == "LevelSelection") {

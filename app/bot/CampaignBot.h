@@ -75,6 +75,7 @@ private:
     int completed_ = 0;
     int dailyCoins_ = 0;
     bool dailyDayTapped_ = false;
+    bool dailyChecked_ = false;
     bool levelChosen_ = false;
     double levelStartGameTime_ = -1;
     bool levelOver_ = false;

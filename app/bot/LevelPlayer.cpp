@@ -41,10 +41,6 @@ int ClockSeconds(std::string_view text) {
     return minutes * 60 + seconds;
 }
 
-bool SameLook(platform::Color a, platform::Color b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.02f;
-}
-
 }  // namespace
 
 void LevelPlayer::Reset() {
@@ -52,7 +48,6 @@ void LevelPlayer::Reset() {
     chore_.clear();
     plots_.clear();
     fieldPath_.clear();
-    plotLooks_.clear();
     fieldCorner_ = routeCorner_ = 0;
     fieldPlanned_ = false;
     fieldPasses_ = 0;
@@ -138,18 +133,16 @@ bool LevelPlayer::DoChores(BotContext& bot) {
     return false;
 }
 
+// The field as drawn: its plots, or where none is drawn yet (a field still to be sown),
+// the furrowed soil they will grow on.
+std::span<const WorldThing> LevelPlayer::FieldPlots(BotContext& bot) const {
+    const auto soil = bot.View().Named("Soil");
+    return soil.empty() ? bot.View().Tagged("Batch") : soil;
+}
+
 bool LevelPlayer::PlanField(BotContext& bot, const WorldThing& vehicle) {
-    const auto batches = bot.View().Tagged("Batch");
-    if (batches.empty()) return false;
-    if (plotLooks_.size() != batches.size()) {
-        plotLooks_.clear();
-        for (const WorldThing& b : batches) plotLooks_.push_back(b.color);
-    }
     plots_.clear();
-    for (size_t i = 0; i < batches.size(); ++i)
-        // Later passes cover only the plots that still look as they did.
-        if (fieldPasses_ == 0 || SameLook(batches[i].color, plotLooks_[i]))
-            plots_.push_back({batches[i].extentMin, batches[i].extentMax});
+    for (const WorldThing& plot : FieldPlots(bot)) plots_.push_back({plot.extentMin, plot.extentMax});
     fieldPath_ = PlanFieldPass(plots_, vehicle.position, vehicle.heading, 3.0f);
     fieldCorner_ = 0;
     fieldPlanned_ = !fieldPath_.empty();
@@ -175,18 +168,19 @@ void LevelPlayer::Move(BotContext& bot) {
 
     // Field work: the fill shows while the field is worked.
     const float fieldFill = FillOf(bot, "HUD/HUDCanvas/FarmingProgress/Fill");
-    if (driving && fieldFill >= 0 && fieldFill < 1 && !view.Tagged("Batch").empty()) {
+    // A pass done and the field not full: the guide arrows show what is left, else once more.
+    const bool arrowsShown = !view.Tagged("Arrow").empty();
+    if (driving && fieldFill >= 0 && fieldFill < 1 && !FieldPlots(bot).empty() &&
+        (fieldPasses_ == 0 || fieldPlanned_ || !arrowsShown)) {
         bot.Step("working the field");
         if (!fieldPlanned_ && !PlanField(bot, *me)) return;
         if (fieldPlanned_) {
             const Vector3 aim = PursuitPoint(fieldPath_, me->position, 2.5f, fieldCorner_);
             const bool last = fieldCorner_ + 2 >= fieldPath_.size();
             if (last && GroundDistance(me->position, fieldPath_.back()) < 2.0f) {
-                // A pass done and the field not full: once more over what is left.
                 ++fieldPasses_;
                 fieldPlanned_ = false;
-                const auto arrows = view.Tagged("Arrow");
-                if (arrows.empty()) PlanField(bot, *me);
+                if (!arrowsShown) PlanField(bot, *me);
             }
             if (fieldPlanned_) {
                 const DriveCommand c = SteerVehicle(me->position, me->heading, aim, false);

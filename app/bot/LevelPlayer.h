@@ -7,6 +7,7 @@
 // arrow, along the route line when one is drawn, walking, riding or driving by whichever
 // controls are on screen.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ private:
     bool DoChores(BotContext& bot);
     void Move(BotContext& bot);
     bool PlanField(BotContext& bot, const platform::WorldThing& vehicle);
+    std::span<const platform::WorldThing> FieldPlots(BotContext& bot) const;
     float FillOf(BotContext& bot, std::string_view path) const;
 
     int countdown_ = 0;
@@ -40,7 +42,6 @@ private:
     // The field pass being driven, and the plots' first look.
     std::vector<PlotBox> plots_;
     std::vector<platform::Vector3> fieldPath_;
-    std::vector<platform::Color> plotLooks_;
     size_t fieldCorner_ = 0;
     size_t routeCorner_ = 0;
     bool fieldPlanned_ = false;

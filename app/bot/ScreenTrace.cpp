@@ -18,6 +18,17 @@ void ScreenTrace::Frame(const platform::ScreenView& view) {
                  view.RealTime(), int(view.SceneName().size()), view.SceneName().data(),
                  view.Ads().fullScreenAd ? " [full-screen ad]" : "",
                  view.Ads().banner ? " [banner]" : "");
+    for (std::string_view tag : {"Player", "Vehicle", "Arrow", "Batch"}) {
+        const auto things = view.Tagged(tag);
+        std::fprintf(out_, "  world %.*s: %zu", int(tag.size()), tag.data(), things.size());
+        if (!things.empty())
+            std::fprintf(out_, " first %s at (%.1f, %.1f) heading %.0f", things[0].name.c_str(),
+                         things[0].position.x, things[0].position.z, things[0].heading);
+        std::fputc('\n', out_);
+    }
+    for (const platform::WorldThing& t : view.NavigationTargets())
+        std::fprintf(out_, "  target \"%s\" at (%.1f, %.1f)\n", t.label.c_str(), t.position.x,
+                     t.position.z);
     for (const platform::ScreenElement& e : view.Elements()) {
         if (!e.pressable && e.text.empty() && e.fill < 0) continue;
         std::fprintf(out_, "  %s%s%s [%.0f,%.0f %.0fx%.0f]", e.pressable ? "*" : " ",

@@ -81,8 +81,14 @@ std::string_view ScreenElement::Name() const {
 }
 
 void ScreenView::WatchTags(std::span<const std::string_view> tags) {
-    tags_.clear();
-    for (std::string_view tag : tags) tags_.push_back(TagList{std::string(tag), {}, 0});
+    std::erase_if(tags_, [](const TagList& l) { return !l.byName; });
+    for (std::string_view tag : tags) tags_.push_back(TagList{std::string(tag), false, {}, 0});
+}
+
+void ScreenView::WatchNames(std::span<const std::string_view> prefixes) {
+    std::erase_if(tags_, [](const TagList& l) { return l.byName; });
+    for (std::string_view prefix : prefixes)
+        tags_.push_back(TagList{std::string(prefix), true, {}, 0});
 }
 
 void ScreenView::Capture(World& world) {
@@ -229,7 +235,10 @@ void ScreenView::CaptureWorld(World& world) {
 void ScreenView::CaptureObject(SceneObject& object) {
     if (!object.ActiveInHierarchy()) return;
     for (TagList& list : tags_) {
-        if (!object.CompareTag(list.tag) || !DrawnRenderer(object)) continue;
+        const bool match = list.byName ? object.CompareTag("Untagged") &&
+                                             object.Name().starts_with(list.tag)
+                                       : object.CompareTag(list.tag);
+        if (!match || !DrawnRenderer(object)) continue;
         if (list.count == list.things.size()) list.things.emplace_back();
         Fill(list.things[list.count++], object);
     }
@@ -285,7 +294,13 @@ void ScreenView::Fill(WorldThing& thing, SceneObject& object) const {
 
 std::span<const WorldThing> ScreenView::Tagged(std::string_view tag) const {
     for (const TagList& list : tags_)
-        if (list.tag == tag) return {list.things.data(), list.count};
+        if (!list.byName && list.tag == tag) return {list.things.data(), list.count};
+    return {};
+}
+
+std::span<const WorldThing> ScreenView::Named(std::string_view prefix) const {
+    for (const TagList& list : tags_)
+        if (list.byName && list.tag == prefix) return {list.things.data(), list.count};
     return {};
 }
 

@@ -66,6 +66,9 @@ class ScreenView {
 public:
     // Tags of the world things to report (the bot names what it looks for).
     void WatchTags(std::span<const std::string_view> tags);
+    // Names (prefixes of object names, "Soil") of untagged things to report the same way,
+    // for what is drawn without a tag (the furrowed soil of a field not yet sown).
+    void WatchNames(std::span<const std::string_view> prefixes);
 
     // Rebuilds the picture from the world's current frame.
     void Capture(World& world);
@@ -94,6 +97,8 @@ public:
     float CameraHeading() const { return cameraHeading_; }
     // Things with a watched tag drawn this frame, and the navigation targets shown.
     std::span<const WorldThing> Tagged(std::string_view tag) const;
+    // Things drawn whose name starts with a watched prefix.
+    std::span<const WorldThing> Named(std::string_view prefix) const;
     std::span<const WorldThing> NavigationTargets() const {
         return {targets_.data(), targetCount_};
     }
@@ -104,7 +109,8 @@ public:
 
 private:
     struct TagList {
-        std::string tag;
+        std::string tag;  // or the name prefix
+        bool byName = false;
         std::vector<WorldThing> things;
         size_t count = 0;
     };
