@@ -138,8 +138,7 @@ int RunGame(const RunOptions& options) {
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    if (!InstallWorldSystems(world, options.headless, source, std::move(timeline)))
-        return 2;
+    if (!InstallWorldSystems(world, options.headless, source, std::move(timeline))) return 2;
     std::string first = options.scene;
     if (first.empty()) {
         auto order = scenes.BuildOrder();

@@ -42,8 +42,8 @@ std::string CampaignBot::LevelName() const {
 
 std::optional<int> CampaignBot::Stuck(const std::string& what) {
     hands_.LetGo();
-    stuckLine_ = "bot stuck: " + LevelName() + ", step \"" + bot_.CurrentStep() +
-                 "\": waiting for " + what;
+    stuckLine_ =
+        "bot stuck: " + LevelName() + ", step \"" + bot_.CurrentStep() + "\": waiting for " + what;
     return kStuckExitCode;
 }
 
@@ -165,7 +165,8 @@ void CampaignBot::Menus() {
             levelChosen_ = true;
         }
     } else if (scene_ == "CharacterSelection" || scene_ == "VehicleSelection") {
-        bot_.Step(scene_ == "CharacterSelection" ? "choosing the character" : "choosing the tractor");
+        bot_.Step(scene_ == "CharacterSelection" ? "choosing the character"
+                                                 : "choosing the tractor");
         shopper_.Frame(bot_, purchases_);
     } else {
         bot_.Step("waiting for the next screen");

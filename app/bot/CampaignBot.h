@@ -35,7 +35,7 @@ namespace bot {
 
 struct BotPlan {
     bool campaign = true;
-    int level = 0;      // the one level to play when not a campaign
+    int level = 0;       // the one level to play when not a campaign
     int lastLevel = 12;  // the campaign ends when this one is complete
 };
 
@@ -71,7 +71,7 @@ private:
     LevelPlayer level_;
     std::vector<Purchase> purchases_;
     std::string scene_;
-    int playing_ = 0;           // the level chosen last
+    int playing_ = 0;  // the level chosen last
     int completed_ = 0;
     int dailyCoins_ = 0;
     bool dailyDayTapped_ = false;

@@ -10,7 +10,7 @@ using platform::Vector3;
 namespace {
 
 struct Lane {
-    float across = 0;           // the lane's centre on the axis across the lanes
+    float across = 0;                 // the lane's centre on the axis across the lanes
     float from = 1e30f, to = -1e30f;  // its extent along the lanes
 };
 
@@ -29,8 +29,9 @@ std::vector<Vector3> PlanFieldPass(std::span<const PlotBox> plots, Vector3 posit
     std::vector<Lane> lanes;
     for (const PlotBox& p : plots) {
         const float centre = (acrossOf(p.min) + acrossOf(p.max)) * 0.5f;
-        auto lane = std::find_if(lanes.begin(), lanes.end(),
-                                 [&](const Lane& l) { return std::fabs(l.across - centre) < 0.5f; });
+        auto lane = std::find_if(lanes.begin(), lanes.end(), [&](const Lane& l) {
+            return std::fabs(l.across - centre) < 0.5f;
+        });
         if (lane == lanes.end()) {
             lanes.push_back({centre});
             lane = lanes.end() - 1;

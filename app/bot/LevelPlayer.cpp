@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kHudButtons = "HUD/HUDCanvas/";
 // Buttons on the HUD that are no chore.
-constexpr std::string_view kNotChores[] = {"PauseBtn", "HelpBtn", "RunBtn", "RespawnBtn",
+constexpr std::string_view kNotChores[] = {"PauseBtn",  "HelpBtn",     "RunBtn",   "RespawnBtn",
                                            "GetOutBtn", "DismountBtn", "GetInBtn", "MountBtn"};
 
 bool IsChore(const ScreenElement& e) {
@@ -142,7 +142,8 @@ std::span<const WorldThing> LevelPlayer::FieldPlots(BotContext& bot) const {
 
 bool LevelPlayer::PlanField(BotContext& bot, const WorldThing& vehicle) {
     plots_.clear();
-    for (const WorldThing& plot : FieldPlots(bot)) plots_.push_back({plot.extentMin, plot.extentMax});
+    for (const WorldThing& plot : FieldPlots(bot))
+        plots_.push_back({plot.extentMin, plot.extentMax});
     fieldPath_ = PlanFieldPass(plots_, vehicle.position, vehicle.heading, 3.0f);
     fieldCorner_ = 0;
     fieldPlanned_ = !fieldPath_.empty();
@@ -209,8 +210,9 @@ void LevelPlayer::Move(BotContext& bot) {
         bot.Wait("somewhere to go (a navigation target or a guide arrow)");
         return;
     }
-    bot.Step(driving ? "driving to the target" : riding ? "riding to the target"
-                                                        : "walking to the target");
+    bot.Step(driving  ? "driving to the target"
+             : riding ? "riding to the target"
+                      : "walking to the target");
     bot.Wait("to reach the target");
     Vector3 aim = target->position;
     const auto route = view.LineCorners("RouteLine");

@@ -2,8 +2,8 @@
 // What the bot sees, printed for a person following a run (TILLBROOK_BOT_TRACE=1): the
 // screen's elements each time the set of pressable ones changes.
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/ui/ScreenView.h"
 

@@ -180,8 +180,8 @@ const ScreenElement* ScreenView::Find(std::string_view path) const {
     const ScreenElement* found = nullptr;
     for (const ScreenElement& e : Elements()) {
         const std::string_view p = e.path;
-        if (p == path || (p.size() > path.size() && p.ends_with(path) &&
-                          p[p.size() - path.size() - 1] == '/'))
+        if (p == path ||
+            (p.size() > path.size() && p.ends_with(path) && p[p.size() - path.size() - 1] == '/'))
             found = &e;  // later is drawn over earlier
     }
     return found;
@@ -225,7 +225,8 @@ void ScreenView::CaptureWorld(World& world) {
         const float nearClip = std::max(camera->nearClip, 1e-3f);
         const float farClip = std::max(camera->farClip, nearClip * 1.01f);
         const float aspect = screen_.y > 0 ? screen_.x / screen_.y : 1.0f;
-        const Matrix4 vp = Matrix4::Perspective(camera->fieldOfView, aspect, nearClip, farClip) * view;
+        const Matrix4 vp =
+            Matrix4::Perspective(camera->fieldOfView, aspect, nearClip, farClip) * view;
         std::copy(vp.Data(), vp.Data() + 16, viewProjection_);
         cameraHeading_ = HeadingOf(eye.Rotation());
     }
@@ -235,9 +236,9 @@ void ScreenView::CaptureWorld(World& world) {
 void ScreenView::CaptureObject(SceneObject& object) {
     if (!object.ActiveInHierarchy()) return;
     for (TagList& list : tags_) {
-        const bool match = list.byName ? object.CompareTag("Untagged") &&
-                                             object.Name().starts_with(list.tag)
-                                       : object.CompareTag(list.tag);
+        const bool match =
+            list.byName ? object.CompareTag("Untagged") && object.Name().starts_with(list.tag)
+                        : object.CompareTag(list.tag);
         if (!match || !DrawnRenderer(object)) continue;
         if (list.count == list.things.size()) list.things.emplace_back();
         Fill(list.things[list.count++], object);

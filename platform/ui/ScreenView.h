@@ -28,14 +28,14 @@ class World;
 
 // One UI element drawn this frame.
 struct ScreenElement {
-    std::string path;       // "Canvas/LevelsPanel/Level3"
-    std::string text;       // a label's text; empty when it has none
-    UIArea area;            // screen pixels, origin lower-left
-    float fill = -1;        // a partly shown image's fill amount 0..1, else -1
-    float slider = -1;      // a slider's normalised value 0..1, else -1
-    bool pressable = false;     // something on it takes pointer presses
-    bool interactable = true;   // not greyed out (a button or slider that is switched off)
-    int order = 0;              // draw order: higher is drawn later, over lower ones
+    std::string path;            // "Canvas/LevelsPanel/Level3"
+    std::string text;            // a label's text; empty when it has none
+    UIArea area;                 // screen pixels, origin lower-left
+    float fill = -1;             // a partly shown image's fill amount 0..1, else -1
+    float slider = -1;           // a slider's normalised value 0..1, else -1
+    bool pressable = false;      // something on it takes pointer presses
+    bool interactable = true;    // not greyed out (a button or slider that is switched off)
+    int order = 0;               // draw order: higher is drawn later, over lower ones
     Handle<SceneObject> object;  // for the hit test only
 
     std::string_view Name() const;  // the last part of the path
@@ -43,14 +43,14 @@ struct ScreenElement {
 
 // Something in the world as the camera shows it.
 struct WorldThing {
-    std::string name;   // object name
-    std::string label;  // a navigation target's label; the tag otherwise
-    Vector3 position;   // where it stands on the ground (world space)
-    float heading = 0;  // degrees: 0 facing +z, 90 facing +x
+    std::string name;              // object name
+    std::string label;             // a navigation target's label; the tag otherwise
+    Vector3 position;              // where it stands on the ground (world space)
+    float heading = 0;             // degrees: 0 facing +z, 90 facing +x
     Vector3 extentMin, extentMax;  // the drawn mesh's box in world space (its position when none)
-    Color color;        // its material's colour
-    Vector2 screen;     // projected position, pixels
-    bool inView = false;  // in front of the camera and inside the screen
+    Color color;                   // its material's colour
+    Vector2 screen;                // projected position, pixels
+    bool inView = false;           // in front of the camera and inside the screen
 };
 
 struct AdOverlayView {
