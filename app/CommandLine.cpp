@@ -28,6 +28,7 @@ const char* UsageText() {
            "                     [--frame-time S] [--settings FILE] [--input FILE]\n"
            "                     [--record FILE] [--replay FILE]\n"
            "                     [--screenshot FILE [--screenshot-at SECONDS]]\n"
+           "                     [--bot campaign | --bot level N]   (with --headless)\n"
            "         without --headless: a window (F12 writes a screenshot); exit 2 with no "
            "display\n"
            "       tillbrook validate [DIR]\n";
@@ -142,6 +143,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             screenshotAtGiven = true;
+        } else if (option == "--bot") {
+            const std::string* v = value("campaign or level N");
+            if (!v) return std::nullopt;
+            if (*v == "campaign") {
+                run.bot = RunOptions::Bot::Campaign;
+            } else if (*v == "level") {
+                const std::string* n = value("a level number");
+                long long level = 0;
+                if (!n) return std::nullopt;
+                if (!ParseInteger(*n, level) || level < 1 || level > 99) {
+                    error = "--bot level needs a level number 1..99, got \"" + *n + "\"";
+                    return std::nullopt;
+                }
+                run.bot = RunOptions::Bot::Level;
+                run.botLevel = static_cast<int>(level);
+            } else {
+                error = "--bot needs campaign or level N, got \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option: " + option;
             return std::nullopt;
@@ -178,6 +198,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             "a headless --screenshot run ends at --screenshot-at; leave out --frames and "
             "--seconds";
         return std::nullopt;
+    }
+    if (run.bot != RunOptions::Bot::None) {
+        if (!run.headless) {
+            error = "--bot plays headless; add --headless";
+            return std::nullopt;
+        }
+        if (!run.inputFile.empty() || !run.screenshotFile.empty()) {
+            error = "--bot plays on its own; leave out --input and --screenshot";
+            return std::nullopt;
+        }
     }
     return line;
 }

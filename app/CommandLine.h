@@ -4,6 +4,7 @@
 //                 [--frame-time S] [--settings FILE] [--input FILE] [--record FILE]
 //                 [--replay FILE]
 //                 [--screenshot FILE [--screenshot-at SECONDS]]
+//                 [--bot campaign | --bot level N]
 //   tillbrook validate [DIR]
 // Parsing never exits: a bad line yields an error text for main to print (exit code 2).
 
@@ -30,6 +31,10 @@ struct RunOptions {
     // and the run ends there; in a window: taken from the window, the run goes on.
     std::string screenshotFile;
     double screenshotAt = 0;
+    // The campaign bot plays instead of a person (headless only): the whole campaign, or one
+    // level from the main menu.
+    enum class Bot { None, Campaign, Level } bot = Bot::None;
+    int botLevel = 0;
 };
 
 struct CommandLine {

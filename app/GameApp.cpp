@@ -15,6 +15,7 @@
 #include "app/SessionRecorder.h"
 #include "app/WindowFeed.h"
 #include "app/WindowFrontEnd.h"
+#include "app/bot/BotRun.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformSettings.h"
 #include "platform/core/SeededRandom.h"
@@ -200,6 +201,8 @@ int RunGame(const RunOptions& options) {
     std::shared_ptr<platform::InputSource> source = fedInput              ? fedInput
                                                     : frontEnd && !replay ? frontEnd->Input()
                                                                           : nullptr;
+    // The bot's axes go in through an input source of its own.
+    if (options.bot != RunOptions::Bot::None) source = std::make_shared<platform::ScriptedInput>();
     // A recorded window session sees each answer at a frame its input decides, as headless
     // runs do: the cross-promotion's icon decoding keys on that delivery too.
     const bool recording = !options.recordFile.empty();
@@ -229,6 +232,8 @@ int RunGame(const RunOptions& options) {
         code = frontEnd->Run(world, options, dataDir, gInterrupted);
     } else if (!options.screenshotFile.empty()) {
         return RunToScreenshot(world, options, settings);
+    } else if (options.bot != RunOptions::Bot::None) {
+        code = RunBot(world, options, settings, dataDir, source, gInterrupted);
     } else {
         // Headless runs step a fixed frame time (or the recorded ones) as fast as they can.
         long long frameLimit =
