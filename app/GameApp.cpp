@@ -201,8 +201,9 @@ int RunGame(const RunOptions& options) {
     std::shared_ptr<platform::InputSource> source = fedInput              ? fedInput
                                                     : frontEnd && !replay ? frontEnd->Input()
                                                                           : nullptr;
-    // The bot's axes go in through an input source of its own.
-    if (options.bot != RunOptions::Bot::None) source = std::make_shared<platform::ScriptedInput>();
+    // The bot's finger and axes go in through an input source of its own.
+    std::shared_ptr<bot::BotInput> botInput;
+    if (options.bot != RunOptions::Bot::None) source = botInput = std::make_shared<bot::BotInput>();
     // A recorded window session sees each answer at a frame its input decides, as headless
     // runs do: the cross-promotion's icon decoding keys on that delivery too.
     const bool recording = !options.recordFile.empty();
@@ -233,7 +234,7 @@ int RunGame(const RunOptions& options) {
     } else if (!options.screenshotFile.empty()) {
         return RunToScreenshot(world, options, settings);
     } else if (options.bot != RunOptions::Bot::None) {
-        code = RunBot(world, options, settings, dataDir, source, gInterrupted);
+        code = RunBot(world, options, settings, dataDir, botInput, gInterrupted);
     } else {
         // Headless runs step a fixed frame time (or the recorded ones) as fast as they can.
         long long frameLimit =

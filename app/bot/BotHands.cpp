@@ -5,14 +5,43 @@
 
 namespace bot {
 
+namespace {
+// A finger of its own, not the mouse nor a script's pointer.
+constexpr int kBotFinger = 1;
+}  // namespace
+
 using platform::InputAxis;
 using platform::UIEvents;
 
-BotHands::BotHands(std::shared_ptr<platform::InputSource> source) : source_(std::move(source)) {}
+void BotInput::Queue(Move move) {
+    // Never more than a lift and a press wait; a full queue hands on the oldest at once.
+    if (count_ == queued_.size()) {
+        const Move oldest = queued_[0];
+        for (size_t i = 1; i < count_; ++i) queued_[i - 1] = queued_[i];
+        --count_;
+        if (oldest.down)
+            UIEvents::PointerDown(oldest.at, kBotFinger);
+        else
+            UIEvents::PointerUp(oldest.at, kBotFinger);
+    }
+    queued_[count_++] = move;
+}
+
+void BotInput::Poll(platform::World&) {
+    for (size_t i = 0; i < count_; ++i) {
+        if (queued_[i].down)
+            UIEvents::PointerDown(queued_[i].at, kBotFinger);
+        else
+            UIEvents::PointerUp(queued_[i].at, kBotFinger);
+    }
+    count_ = 0;
+}
+
+BotHands::BotHands(std::shared_ptr<BotInput> source) : source_(std::move(source)) {}
 
 void BotHands::BeginFrame() {
     if (tapUpPending_) {
-        UIEvents::PointerUp(at_, kFinger);
+        source_->Up(at_);
         tapUpPending_ = false;
     }
 }
@@ -20,20 +49,20 @@ void BotHands::BeginFrame() {
 void BotHands::Tap(platform::Vector2 point) {
     if (holding_) Release();
     at_ = point;
-    UIEvents::PointerDown(point, kFinger);
+    source_->Down(point);
     tapUpPending_ = true;
 }
 
 void BotHands::Hold(platform::Vector2 point) {
     if (holding_) Release();
     at_ = point;
-    UIEvents::PointerDown(point, kFinger);
+    source_->Down(point);
     holding_ = true;
 }
 
 void BotHands::Release() {
     if (!holding_) return;
-    UIEvents::PointerUp(at_, kFinger);
+    source_->Up(at_);
     holding_ = false;
 }
 

@@ -39,7 +39,7 @@ void WriteStuckPicture(platform::World& world, const AppSettings& settings,
 }  // namespace
 
 int RunBot(platform::World& world, const RunOptions& options, const AppSettings& settings,
-           const std::filesystem::path& dataDir, std::shared_ptr<platform::InputSource> source,
+           const std::filesystem::path& dataDir, std::shared_ptr<bot::BotInput> source,
            const std::atomic<bool>& interrupted) {
     bot::BotPlan plan;
     plan.campaign = options.bot == RunOptions::Bot::Campaign;

@@ -10,7 +10,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
-#include "platform/input/InputSource.h"
+#include "app/bot/BotHands.h"
 
 namespace platform {
 class World;
@@ -19,7 +19,7 @@ class World;
 namespace app {
 
 int RunBot(platform::World& world, const RunOptions& options, const AppSettings& settings,
-           const std::filesystem::path& dataDir, std::shared_ptr<platform::InputSource> source,
+           const std::filesystem::path& dataDir, std::shared_ptr<bot::BotInput> source,
            const std::atomic<bool>& interrupted);
 
 }  // namespace app

@@ -25,7 +25,7 @@ int FirstNumber(std::string_view text) {
 
 }  // namespace
 
-CampaignBot::CampaignBot(BotPlan plan, std::shared_ptr<platform::InputSource> source)
+CampaignBot::CampaignBot(BotPlan plan, std::shared_ptr<BotInput> source)
     : plan_(plan),
       hands_(std::move(source)),
       bot_(view_, hands_),

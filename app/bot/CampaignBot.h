@@ -45,7 +45,7 @@ public:
     static constexpr double kMaxWaitSeconds = 30;
     static constexpr double kCountdownFactor = 3;
 
-    CampaignBot(BotPlan plan, std::shared_ptr<platform::InputSource> source);
+    CampaignBot(BotPlan plan, std::shared_ptr<BotInput> source);
 
     // Before a frame: looks, decides, acts. The exit code once the run is over.
     std::optional<int> BeforeFrame(platform::World& world);

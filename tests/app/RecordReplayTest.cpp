@@ -100,6 +100,8 @@ TEST(RecordReplay, AHeadlessSessionReplaysWithEveryCheckMatching) {
         {"tillbrook-record-level",
          {"--seconds", "40", "--scene", "Gameplay", "--input",
           std::string(TILLBROOK_TEST_DATA) + "/levels/level01/play.json"}},
+        // The whole campaign as the bot plays it, replayed without the bot.
+        {"tillbrook-record-bot", {"--bot", "campaign"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
