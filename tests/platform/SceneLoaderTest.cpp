@@ -286,7 +286,7 @@ TEST_F(SceneLoader, ReportsEveryErrorAndCreatesNothing) {
         b + "Thing: Holder.SinkRef: object \"plain\" has no Sink component",
         b + "Thing: Holder.Place.component: Sink is not a Transform",
         b + "Thing: Holder.Text: unknown asset \"notes/missing.txt\": file not found",
-        b + "Thing: Holder.Text: unknown asset \"notes/empty.txt\": empty note",
+        "assets/notes/empty.txt: -: -: empty note",
         b + "Thing: Holder.Numbers[1]: expected int, got a fractional number",
         b + "Thing: Holder.Spawn: unknown template \"nothing\"",
         b + "Thing: Holder.Waves[0].Tme: unknown field",
