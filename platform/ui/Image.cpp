@@ -11,7 +11,6 @@ std::span<const EnumValue> EnumNames(ImageFillMethod) {
 void Image::Reflect(ClassBuilder<Image>& b) {
     b.Field<&Image::sprite>("sprite")
         .Field<&Image::fillAmount>("fillAmount")
-        .Range(0, 1)
         .Field<&Image::fillMethod>("fillMethod")
         .Field<&Image::fillOrigin>("fillOrigin")
         .Method<static_cast<void (Image::*)(float)>(&Image::FillAmount)>("FillAmount");
