@@ -24,7 +24,7 @@ TagsAndLayers TagsAndLayers::Read(const std::filesystem::path& packageRoot,
         fail("-", FileReadProblem(read, AssetDatabase::kMaxFileBytes));
         return known;
     }
-    nlohmann::json doc;
+    nlohmann::ordered_json doc;  // problems in the order of the file
     if (JsonError parse; !ParseDataFile(text, doc, parse)) {
         fail("json", parse.Message());
         return known;

@@ -60,25 +60,20 @@ TEST(SceneDataMistakes, EachIsOneLineNamingFileObjectAndField) {
                R"(, {"name": "Field", "components": [{"type": "FarmingBatches",
                    "Batches": [{"ref": "b1"}, {"ref": "b2"}, {"ref": "b1"}]}]})"),
          s + "Field: FarmingBatches.Batches[2]: {\"ref\":\"b1\"} is listed twice (first at [0])"},
-        {"misspelt object tag",
-         Scene(R"({"name": "Batch1", "tag": "Bacth"})"),
+        {"misspelt object tag", Scene(R"({"name": "Batch1", "tag": "Bacth"})"),
          s + "Batch1: tag: unknown tag \"Bacth\" (scenes/project/tags_and_layers.json lists "
              "Untagged, MainCamera, Player, Vehicle, Batch, Arrow)"},
-        {"misspelt trigger tag",
-         Scene(R"({"name": "Gate", "components": [{"type": "TriggerHandler",
+        {"misspelt trigger tag", Scene(R"({"name": "Gate", "components": [{"type": "TriggerHandler",
                    "CompareTags": ["Vehicle", "Plyer"]}]})"),
          s + "Gate: TriggerHandler.CompareTags[1]: unknown tag \"Plyer\"*"},
-        {"unknown layer",
-         Scene(R"({"name": "Rock", "layer": 7})"),
+        {"unknown layer", Scene(R"({"name": "Rock", "layer": 7})"),
          s + "Rock: layer: unknown layer 7 (scenes/project/tags_and_layers.json lists 0 "
              "(Default), 16 (HayPack))"},
-        {"negative event time",
-         Scene(R"({"name": "Gate", "components": [{"type": "TriggerHandler",
+        {"negative event time", Scene(R"({"name": "Gate", "components": [{"type": "TriggerHandler",
                    "TriggerEnterEvents": [{"Time": 1}, {"Name": "late", "Time": -5}]}]})"),
          s + "Gate: TriggerHandler.TriggerEnterEvents[1].Time: value -5 is out of range: must "
              "be at least 0"},
-        {"percentage past 100",
-         Scene(R"({"name": "Field", "components": [{"type": "FarmingBatches",
+        {"percentage past 100", Scene(R"({"name": "Field", "components": [{"type": "FarmingBatches",
                    "SemiCompletePercentage": 500}]})"),
          s + "Field: FarmingBatches.SemiCompletePercentage: value 500 is out of range: must be "
              "within 0..100"},
@@ -100,11 +95,12 @@ TEST(SceneDataMistakes, EachIsOneLineNamingFileObjectAndField) {
                {{"assets/materials/Red.json", R"({"color": [1, 0, 0], "color": [0, 1, 0]})"}}),
          "assets/materials/Red.json: -: json: duplicate key \"color\" at the top"},
         {"material colour out of range, used three times",
-         Scene(R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"asset": "materials/Hot.json"}}]},
+         Scene(
+             R"({"name": "A", "components": [{"type": "MeshRenderer", "material": {"asset": "materials/Hot.json"}}]},
                   {"name": "B", "components": [{"type": "MeshRenderer", "material": {"asset": "materials/Hot.json"}}]},
                   {"name": "C", "children": [{"name": "D", "components": [
                       {"type": "MeshRenderer", "material": {"asset": "materials/Hot.json"}}]}]})",
-               {{"assets/materials/Hot.json", R"({"color": [5, 0, 0]})"}}),
+             {{"assets/materials/Hot.json", R"({"color": [5, 0, 0]})"}}),
          "assets/materials/Hot.json: -: color: colour channels are 0..1, got [5,0,0]"},
         {"scene colour out of range",
          Scene(R"({"name": "Label", "components": [{"type": "Text", "color": [5, 0, 0]}]})"),
@@ -142,20 +138,20 @@ TEST(SceneDataMistakes, EachIsOneLineNamingFileObjectAndField) {
 TEST(SceneDataMistakes, TheSameDataWithoutTheMistakesPasses) {
     // The rows' own scaffolding is sound: the mistakes, not the fixtures, make them fail.
     const auto dir = apptest::FreshFolder("tillbrook-mistakes-clean");
-    const Files files = Scene(
-        std::string(kGameManager) + ", " + kBatches +
-            R"(, {"name": "Levels", "components": [{"type": "LevelHandler", "Levels": )" +
-            TwelveLevels() + R"(, "LevelOrder": [11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]}]},
+    const Files files =
+        Scene(std::string(kGameManager) + ", " + kBatches +
+                  R"(, {"name": "Levels", "components": [{"type": "LevelHandler", "Levels": )" +
+                  TwelveLevels() + R"(, "LevelOrder": [11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]}]},
            {"name": "Field", "layer": 16, "components": [{"type": "FarmingBatches",
               "Batches": [{"ref": "b1"}, {"ref": "b2"}], "SemiCompletePercentage": 100}]},
            {"name": "Gate", "components": [{"type": "TriggerHandler", "CompareTags": ["Player"],
               "TriggerEnterEvents": [{"Time": 0}, {"Time": 2.5}]}]},
            {"name": "Label", "components": [{"type": "Text", "fontSize": 1, "color": [1, 0, 0.5, 0]}]},
            {"name": "Cube", "components": [{"type": "MeshRenderer", "material": {"asset": "materials/Red.json"}}]})",
-        {{"assets/materials/Red.json", R"({"color": "#FF0000"})"},
-         {"assets/.keep", ""},
-         {"scenes/project/tags_and_layers.json",
-          R"({"tags": ["Player", "Batch"], "layers": {"HayPack": 16}})"}});
+              {{"assets/materials/Red.json", R"({"color": "#FF0000"})"},
+               {"assets/.keep", ""},
+               {"scenes/project/tags_and_layers.json",
+                R"({"tags": ["Player", "Batch"], "layers": {"HayPack": 16}})"}});
     for (const auto& [file, text] : files) {
         std::filesystem::create_directories((dir / file).parent_path());
         std::ofstream(dir / file, std::ios::binary) << text;
