@@ -13,9 +13,11 @@ using Halvo::Tillbrook::Core::Audio;
 
 void FarmingBatches::Reflect(platform::ClassBuilder<FarmingBatches>& b) {
     b.Field<&FarmingBatches::Batches>("Batches")
+        .Unique()
         .Field<&FarmingBatches::BatchParticle>("BatchParticle")
         .Field<&FarmingBatches::FarmEffect>("FarmEffect")
         .Field<&FarmingBatches::SemiCompletePercentage>("SemiCompletePercentage")
+        .Range(0, 100)
         .Field<&FarmingBatches::OnBatchTriggered>("OnBatchTriggered")
         .Field<&FarmingBatches::OnComplete>("OnComplete")
         .Field<&FarmingBatches::isCompleted>("isCompleted")

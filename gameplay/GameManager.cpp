@@ -38,6 +38,7 @@ platform::Handle<GameManager> GameManager::Instance;
 
 void GameManager::Reflect(platform::ClassBuilder<GameManager>& b) {
     b.Field<&GameManager::MainPlayer>("MainPlayer")
+        .Required()
         .Field<&GameManager::HorsePlayer>("HorsePlayer")
         .Field<&GameManager::PlayerWalkController>("PlayerWalkController")
         .Field<&GameManager::PlayerRunController>("PlayerRunController")

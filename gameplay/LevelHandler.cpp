@@ -17,6 +17,8 @@ platform::Handle<LevelHandler> LevelHandler::Instance;
 void LevelHandler::Reflect(platform::ClassBuilder<LevelHandler>& b) {
     b.Field<&LevelHandler::Levels>("Levels")
         .Field<&LevelHandler::LevelOrder>("LevelOrder")
+        .IndexInto("Levels")
+        .Unique()
         .Field<&LevelHandler::CurrentLevel>("CurrentLevel")
         .Field<&LevelHandler::adIndex>("adIndex")
         .Method<&LevelHandler::StartLevel>("StartLevel");

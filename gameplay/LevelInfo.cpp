@@ -15,5 +15,7 @@ void LevelInfo::Reflect(platform::RecordBuilder<LevelInfo>& b) {
         .Field<&LevelInfo::CompleteAnim>("CompleteAnim")
         .Field<&LevelInfo::FailAnim>("FailAnim")
         .Field<&LevelInfo::Time>("Time")
-        .Field<&LevelInfo::Reward>("Reward");
+        .NonNegative()
+        .Field<&LevelInfo::Reward>("Reward")
+        .NonNegative();
 }

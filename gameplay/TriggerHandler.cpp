@@ -6,6 +6,7 @@
 
 void TriggerHandler::Reflect(platform::ClassBuilder<TriggerHandler>& b) {
     b.Field<&TriggerHandler::CompareTags>("CompareTags")
+        .Tag()
         .Field<&TriggerHandler::TriggerEnterEvents>("TriggerEnterEvents")
         .Field<&TriggerHandler::TriggerStayEvents>("TriggerStayEvents")
         .Field<&TriggerHandler::TriggerExitEvents>("TriggerExitEvents");

@@ -146,7 +146,7 @@ bool ReadState(Reader& r, const json& j, const std::string& where, AnimatorState
 std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
                                                               std::string& error) {
     json j;
-    if (JsonError parse; !ParseBounded(text, j, parse, /*allowComments=*/true)) {
+    if (JsonError parse; !ParseDataFile(text, j, parse)) {
         error = "json: " + parse.Message();
         return nullptr;
     }

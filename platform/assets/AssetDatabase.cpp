@@ -92,14 +92,20 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view kind, std::string_vi
 
 std::shared_ptr<Asset> AssetDatabase::Load(const std::filesystem::path& packageRoot,
                                            std::string_view kind, std::string_view path,
-                                           std::string& error) {
+                                           std::string& error, AssetFailure* failure) {
+    AssetFailure ignored;
+    AssetFailure& why = failure ? *failure : ignored;
+    why = AssetFailure::kRequest;
     const std::filesystem::path file = Resolve(packageRoot, kind, path, error);
     if (file.empty()) return nullptr;
     Key key{std::string(kind), file.string()};
     Loader loader;
     {
         std::lock_guard lock(mutex_);
-        if (auto it = assets_.find(key); it != assets_.end()) return it->second;
+        if (auto it = assets_.find(key); it != assets_.end()) {
+            why = AssetFailure::kNone;
+            return it->second;
+        }
         loader = loaders_.find(kind)->second.loader;
     }
     std::error_code ec;
@@ -118,6 +124,7 @@ std::shared_ptr<Asset> AssetDatabase::Load(const std::filesystem::path& packageR
         return nullptr;
     }
     // The lock is not held here: loaders load the assets they refer to.
+    why = AssetFailure::kContents;
     std::shared_ptr<Asset> asset;
     try {
         asset = loader(file, error);
@@ -134,6 +141,7 @@ std::shared_ptr<Asset> AssetDatabase::Load(const std::filesystem::path& packageR
         return nullptr;
     }
     asset->AssetName(std::string(path));
+    why = AssetFailure::kNone;
     std::lock_guard lock(mutex_);
     // Another thread may have loaded it meanwhile: the first one stays, so everyone shares it.
     auto [it, inserted] = assets_.emplace(std::move(key), std::move(asset));

@@ -29,6 +29,11 @@ struct AssetLocation {
     std::string extension;
 };
 
+// Why a load gave no asset: the request (unknown kind, unsafe path, no such file, too large)
+// or the file itself (its loader refused what it holds), which is the asset file's problem
+// however many places name it.
+enum class AssetFailure { kNone, kRequest, kContents };
+
 class AssetDatabase {
 public:
     static constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
@@ -48,11 +53,12 @@ public:
     // The asset of that kind at `path` in the package (default: PackageRoot()). Cached after
     // the first success; a failure is not cached. Null with a one-line reason in `error` (the
     // path itself is not repeated) when the kind has no loader, the path is unsafe, the file
-    // is missing or too large, or the loader fails. Costs a map look-up once loaded; the
-    // first call reads the file.
+    // is missing or too large, or the loader fails; `failure`, when given, says which of the
+    // two it was. Costs a map look-up once loaded; the first call reads the file.
     std::shared_ptr<Asset> Load(std::string_view kind, std::string_view path, std::string& error);
     std::shared_ptr<Asset> Load(const std::filesystem::path& packageRoot, std::string_view kind,
-                                std::string_view path, std::string& error);
+                                std::string_view path, std::string& error,
+                                AssetFailure* failure = nullptr);
     template <class T>
     std::shared_ptr<T> Load(std::string_view path, std::string& error) {
         return std::dynamic_pointer_cast<T>(Load(T::StaticKind, path, error));

@@ -9,6 +9,7 @@ void AudioSource::Reflect(ClassBuilder<AudioSource>& b) {
     b.Field<&AudioSource::clip>("clip")
         .Field<&AudioSource::loop>("loop")
         .Field<&AudioSource::volume>("volume")
+        .Range(0, 1)
         .Field<&AudioSource::playOnAwake>("playOnAwake")
         .Method<&AudioSource::Play>("Play")
         .Method<&AudioSource::Pause>("Pause")

@@ -67,11 +67,28 @@ struct FieldType {
 
 enum class FieldFlag { None, Required };
 
+// What scene data may put in a field beyond its type, declared with the field (see the
+// builders in Reflect.h) and checked by the scene validator. For a list, every rule but
+// `unique` holds for each element.
+struct FieldRules {
+    // Numbers (int, float, enumeration values): the bounds, each optional.
+    bool hasMin = false, hasMax = false;
+    bool minExclusive = false;  // `min` itself is refused (a size that must be positive)
+    double min = 0, max = 0;
+    // An int that indexes the sibling list field of this name (in the same component or
+    // record): 0 <= value < that list's length in the data.
+    std::string indexInto;
+    bool unique = false;  // a list whose elements (numbers, texts, references) differ
+    bool tag = false;     // text naming one of the package's known tags
+    bool layer = false;   // int naming one of the package's known layers
+};
+
 struct FieldInfo {
     std::string name;
     const FieldType* type;
     void* (*address)(void* self);  // self is the component (as Component*) or the record
     bool required = false;         // scene data must set it (a reference that must resolve)
+    FieldRules rules;
 };
 
 struct RecordInfo {

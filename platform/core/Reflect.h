@@ -288,20 +288,88 @@ const FieldType* TypeOf() {
     return &type;
 }
 
-template <class T>
-class ClassBuilder {
+// The rules a field declaration may carry, written after it and applying to it:
+//
+//     b.Field<&LevelHandler::LevelOrder>("LevelOrder").IndexInto("Levels").Unique()
+//      .Field<&GameManager::MainPlayer>("MainPlayer").Required()
+//
+// The scene validator checks them; nothing is checked at play.
+template <class Builder>
+class FieldRuleBuilder {
 public:
-    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+    // Scene data must set the field; a reference in it must not be null.
+    Builder& Required() {
+        Last().required = true;
+        return Self();
+    }
+    // A number within min..max, both included.
+    Builder& Range(double min, double max) {
+        FieldRules& r = Last().rules;
+        r.hasMin = r.hasMax = true;
+        r.min = min;
+        r.max = max;
+        return Self();
+    }
+    Builder& NonNegative() {
+        FieldRules& r = Last().rules;
+        r.hasMin = true;
+        r.min = 0;
+        return Self();
+    }
+    // Above 0.
+    Builder& Positive() {
+        FieldRules& r = Last().rules;
+        r.hasMin = r.minExclusive = true;
+        r.min = 0;
+        return Self();
+    }
+    // An index into the list field `listField` of the same component or record.
+    Builder& IndexInto(const char* listField) {
+        Last().rules.indexInto = listField;
+        return Self();
+    }
+    // No element of the list twice.
+    Builder& Unique() {
+        Last().rules.unique = true;
+        return Self();
+    }
+    // One of the package's known tags.
+    Builder& Tag() {
+        Last().rules.tag = true;
+        return Self();
+    }
+    // One of the package's known layers.
+    Builder& Layer() {
+        Last().rules.layer = true;
+        return Self();
+    }
+
+protected:
+    explicit FieldRuleBuilder(std::vector<FieldInfo>& fields) : fields_(fields) {}
+
+private:
+    FieldInfo& Last() { return fields_.back(); }
+    Builder& Self() { return static_cast<Builder&>(*this); }
+    std::vector<FieldInfo>& fields_;
+};
+
+template <class T>
+class ClassBuilder : public FieldRuleBuilder<ClassBuilder<T>> {
+public:
+    explicit ClassBuilder(ClassInfo& info)
+        : FieldRuleBuilder<ClassBuilder<T>>(info.fields), info_(info) {}
 
     // A field scene data may set, by its name.
     template <auto M>
     ClassBuilder& Field(const char* name, FieldFlag flag = FieldFlag::None) {
         using F = typename detail::MemberTraits<decltype(M)>::Field;
-        info_.fields.push_back({name, TypeOf<F>(),
+        info_.fields.push_back({name,
+                                TypeOf<F>(),
                                 [](void* self) -> void* {
                                     return &(static_cast<T*>(static_cast<Component*>(self))->*M);
                                 },
-                                flag == FieldFlag::Required});
+                                flag == FieldFlag::Required,
+                                {}});
         return *this;
     }
 
@@ -328,15 +396,18 @@ private:
 };
 
 template <class T>
-class RecordBuilder {
+class RecordBuilder : public FieldRuleBuilder<RecordBuilder<T>> {
 public:
-    explicit RecordBuilder(RecordInfo& info) : info_(info) {}
+    explicit RecordBuilder(RecordInfo& info)
+        : FieldRuleBuilder<RecordBuilder<T>>(info.fields), info_(info) {}
     template <auto M>
     RecordBuilder& Field(const char* name, FieldFlag flag = FieldFlag::None) {
         using F = typename detail::MemberTraits<decltype(M)>::Field;
-        info_.fields.push_back({name, TypeOf<F>(),
+        info_.fields.push_back({name,
+                                TypeOf<F>(),
                                 [](void* self) -> void* { return &(static_cast<T*>(self)->*M); },
-                                flag == FieldFlag::Required});
+                                flag == FieldFlag::Required,
+                                {}});
         return *this;
     }
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <new>
+#include <set>
+#include <vector>
 
 namespace platform {
 
@@ -30,13 +32,87 @@ JsonError At(std::string_view text, std::size_t offset, std::string what) {
     return e;
 }
 
+// Watches a parse for a key given twice in one object, which the reader would otherwise
+// settle silently by keeping one of the two values. Keeps the path to where it is.
+class DuplicateKeys {
+public:
+    template <class Json>
+    bool Event(typename Json::parse_event_t event, const Json& parsed) {
+        using Event = typename Json::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                frames_.push_back({event == Event::object_start, Segment(), {}, {}, 0});
+                break;
+            case Event::key: {
+                Frame& top = frames_.back();
+                top.key = parsed.template get<std::string>();
+                if (!top.keys.insert(top.key).second && found_.empty()) {
+                    std::string path;
+                    for (size_t i = 1; i < frames_.size(); ++i) path += frames_[i].segment;
+                    found_ = "duplicate key \"" + top.key + "\"" +
+                             (path.empty() ? std::string(" at the top")
+                                           : " in " + (path[0] == '.' ? path.substr(1) : path));
+                }
+                break;
+            }
+            case Event::object_end:
+            case Event::array_end:
+                frames_.pop_back();
+                Next();
+                break;
+            case Event::value:
+                Next();
+                break;
+        }
+        return true;
+    }
+    // The first duplicate, in words; empty when there was none.
+    const std::string& Found() const { return found_; }
+
+private:
+    struct Frame {
+        bool isObject;
+        std::string segment;  // ".key" or "[i]": where this value sits in its parent
+        std::string key;      // the key whose value comes next
+        std::set<std::string> keys;
+        size_t index;  // arrays: the element that comes next
+    };
+    std::string Segment() const {
+        if (frames_.empty()) return {};
+        const Frame& top = frames_.back();
+        return top.isObject ? "." + top.key : "[" + std::to_string(top.index) + "]";
+    }
+    void Next() {
+        if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;
+    }
+    std::vector<Frame> frames_;
+    std::string found_;
+};
+
 template <class Json>
-bool Parse(std::string_view text, Json& out, JsonError& error, bool allowComments, int maxDepth) {
+bool Parse(std::string_view text, Json& out, JsonError& error, bool allowComments, int maxDepth,
+           bool refuseDuplicateKeys = false) {
     if (auto deep = FindTooDeep(text, maxDepth)) {
         error = std::move(*deep);
         return false;
     }
     try {
+        if (refuseDuplicateKeys) {
+            DuplicateKeys duplicates;
+            Json parsed = Json::parse(
+                text.begin(), text.end(),
+                [&duplicates](int, typename Json::parse_event_t event, Json& value) {
+                    return duplicates.Event(event, value);
+                },
+                true, allowComments);
+            if (!duplicates.Found().empty()) {
+                error = {0, 0, duplicates.Found()};
+                return false;
+            }
+            out = std::move(parsed);
+            return true;
+        }
         out = Json::parse(text.begin(), text.end(), nullptr, true, allowComments);
         return true;
     } catch (const typename Json::parse_error& e) {
@@ -100,6 +176,16 @@ bool ParseBounded(std::string_view text, nlohmann::json& out, JsonError& error, 
 bool ParseBounded(std::string_view text, nlohmann::ordered_json& out, JsonError& error,
                   bool allowComments, int maxDepth) {
     return Parse(text, out, error, allowComments, maxDepth);
+}
+
+bool ParseDataFile(std::string_view text, nlohmann::json& out, JsonError& error) {
+    return Parse(text, out, error, /*allowComments=*/true, kMaxJsonDepth,
+                 /*refuseDuplicateKeys=*/true);
+}
+
+bool ParseDataFile(std::string_view text, nlohmann::ordered_json& out, JsonError& error) {
+    return Parse(text, out, error, /*allowComments=*/true, kMaxJsonDepth,
+                 /*refuseDuplicateKeys=*/true);
 }
 
 FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,

@@ -47,6 +47,12 @@ bool ParseBounded(std::string_view text, nlohmann::json& out, JsonError& error,
 bool ParseBounded(std::string_view text, nlohmann::ordered_json& out, JsonError& error,
                   bool allowComments = false, int maxDepth = kMaxJsonDepth);
 
+// Scene, template and asset files: ParseBounded with comments allowed, and a key given twice
+// in one object refused ("duplicate key \"Time\" in objects[0].components[1]"), since the
+// reader would otherwise keep one of the two values without a word.
+bool ParseDataFile(std::string_view text, nlohmann::json& out, JsonError& error);
+bool ParseDataFile(std::string_view text, nlohmann::ordered_json& out, JsonError& error);
+
 enum class FileRead {
     kRead,
     kMissing,     // nothing of that name

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/json/BoundedJson.h"
+#include "platform/json/JsonColor.h"
 
 namespace platform::assetjson {
 
@@ -14,33 +15,13 @@ bool ReadText(const std::filesystem::path& file, std::string& text, std::string&
 
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error) {
     JsonError parse;
-    if (ParseBounded(text, out, parse, /*allowComments=*/true)) return true;
+    if (ParseDataFile(text, out, parse)) return true;
     error = "json: " + parse.Message();
     return false;
 }
 
 bool ReadColor(const nlohmann::json& j, Color& out, std::string& error) {
-    if (j.is_string()) {
-        if (auto c = Color::FromHex(j.get<std::string>())) {
-            out = *c;
-            return true;
-        }
-        error = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
-        return false;
-    }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        float c[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) break;
-            c[i] = j[i].get<float>();
-            if (i + 1 == j.size()) {
-                out = {c[0], c[1], c[2], c[3]};
-                return true;
-            }
-        }
-    }
-    error = "expected a colour [r, g, b], [r, g, b, a] or \"#RRGGBB\"";
-    return false;
+    return ReadJsonColor(j, out, error);
 }
 
 bool ReadVector3(const nlohmann::json& j, Vector3& out, std::string& error) {

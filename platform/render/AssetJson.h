@@ -17,7 +17,7 @@ bool ReadText(const std::filesystem::path& file, std::string& text, std::string&
 // JSON with comments allowed, nested at most kMaxJsonDepth levels; false with
 // "json: line L, column C: ..." when it is not.
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
-// "#RRGGBB", "#RRGGBBAA", [r, g, b] or [r, g, b, a].
+// "#RRGGBB", "#RRGGBBAA", [r, g, b] or [r, g, b, a], channels in 0..1 (ReadJsonColor).
 bool ReadColor(const nlohmann::json& j, Color& out, std::string& error);
 // [x, y, z] of numbers.
 bool ReadVector3(const nlohmann::json& j, Vector3& out, std::string& error);

@@ -114,6 +114,24 @@ private:
     bool RecordValue(const json& j, const FieldType& t, BlueprintValue& out, const Site& site,
                      const std::string& where);
 
+    // --- Declared rules, tags and layers (SceneCheckRules.cpp) ---------------------------------
+
+    // The rules `field` declares (FieldRules), checked on its compiled value. `owner` is the
+    // component or record the field sits in, for indices into a sibling list.
+    void CheckRules(const FieldInfo& field, const json& j, const BlueprintValue& value,
+                    const json& owner, const Site& site, const std::string& where);
+    void CheckElementRules(const FieldInfo& field, const FieldType& t, const json& j,
+                           const BlueprintValue& value, const json& owner, const Site& site,
+                           const std::string& where);
+    void CheckUnique(const json& j, const BlueprintValue& list, const Site& site,
+                     const std::string& where);
+    // The package's tags and layers, read once per validator; their file's problems join this
+    // check's errors.
+    const TagsAndLayers& Known();
+    void CheckTag(const std::string& tag, const std::string& file, int node,
+                  const std::string& where);
+    void CheckLayer(int layer, const std::string& file, int node, const std::string& where);
+
     // --- References (SceneCheckReferences.cpp) -----------------------------------------------
 
     // {"ref": id} (an object) or {"ref": id, "component": Type}. `need` is the class the
@@ -144,6 +162,7 @@ private:
     std::set<std::string> included_;
     std::vector<Attach> attaches_;
     std::set<std::string> reportedTemplates_;
+    bool knownReported_ = false;
 };
 
 }  // namespace platform

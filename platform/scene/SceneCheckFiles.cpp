@@ -84,7 +84,7 @@ const json* SceneValidator::Run::Parse(const std::string& file, const std::strin
         return nullptr;
     }
     auto doc = std::make_unique<json>();
-    if (JsonError parse; !ParseBounded(text, *doc, parse, /*allowComments=*/true)) {
+    if (JsonError parse; !ParseDataFile(text, *doc, parse)) {
         Error(file, -1, "json", parse.Message());
         return nullptr;
     }

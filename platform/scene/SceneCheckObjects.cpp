@@ -74,18 +74,22 @@ int SceneValidator::Run::ReadObject(const json& j, const std::string& file, int 
                 Error(file, n, key, "expected text, got " + Describe(v));
                 continue;
             }
-            if (key == "name")
+            if (key == "name") {
                 name = v.get<std::string>();
-            else
+            } else {
                 node.tag = v.get<std::string>();
+                CheckTag(*node.tag, file, n, key);
+            }
         } else if (key == "layer") {
             long long layer = 0;
             if (!AsInteger(v, layer))
                 Error(file, n, key, "expected int, got " + Describe(v));
             else if (layer < 0 || layer > 31)
                 Error(file, n, key, "layer " + std::to_string(layer) + " is out of range 0..31");
-            else
+            else {
                 node.layer = static_cast<int>(layer);
+                CheckLayer(*node.layer, file, n, key);
+            }
         } else if (key == "active") {
             if (!v.is_boolean())
                 Error(file, n, key, "expected bool, got " + Describe(v));

@@ -122,13 +122,34 @@ bool SceneValidator::Run::AssetValue(const json& j, const FieldType& t, Blueprin
         out.asset = std::const_pointer_cast<TemplateAsset>(asset);
         return asset != nullptr;
     }
+    // A broken asset file is its own problem, reported once at that file, not at every use.
+    const std::string brokenKey = kind + '\n' + name;
+    if (auto broken = owner_.brokenAssets_.find(brokenKey); broken != owner_.brokenAssets_.end()) {
+        Error(broken->second.file, -1, broken->second.where, broken->second.what);
+        return false;
+    }
     std::string error;
-    out.asset = AssetDatabase::Instance().Load(owner_.root_, kind, name, error);
-    if (!out.asset) {
+    AssetFailure failure = AssetFailure::kNone;
+    out.asset = AssetDatabase::Instance().Load(owner_.root_, kind, name, error, &failure);
+    if (out.asset) return true;
+    if (failure != AssetFailure::kContents) {
         Error(site.file, site.node, where, "unknown asset " + Quote(name) + ": " + error);
         return false;
     }
-    return true;
+    std::string unused;
+    const std::filesystem::path file =
+        AssetDatabase::Instance().Resolve(owner_.root_, kind, name, unused);
+    SceneValidator::BrokenAsset broken{file.lexically_relative(owner_.root_).generic_string(), "-",
+                                       error};
+    // "color: colour channels are 0..1, ...": the key the loader names goes in the key's place.
+    if (size_t colon = error.find(": ");
+        colon != std::string::npos && colon > 0 && error.find(' ') > colon) {
+        broken.where = error.substr(0, colon);
+        broken.what = error.substr(colon + 2);
+    }
+    Error(broken.file, -1, broken.where, broken.what);
+    owner_.brokenAssets_.emplace(brokenKey, std::move(broken));
+    return false;
 }
 
 }  // namespace platform

@@ -40,13 +40,14 @@ std::shared_ptr<const TemplateAsset> SceneValidator::Run::UseTemplate(const std:
         return nullptr;
     }
     std::string error;
-    auto asset = std::dynamic_pointer_cast<const TemplateAsset>(
-        AssetDatabase::Instance().Load(owner_.root_, TemplateAsset::StaticKind, name, error));
+    AssetFailure failure = AssetFailure::kNone;
+    auto asset = std::dynamic_pointer_cast<const TemplateAsset>(AssetDatabase::Instance().Load(
+        owner_.root_, TemplateAsset::StaticKind, name, error, &failure));
     if (asset) {
         owner_.templates_[name].asset = asset;
         return asset;
     }
-    if (error.rfind("scenes/", 0) != 0) {
+    if (failure != AssetFailure::kContents) {
         // Refused before it was read (too large): a problem of this reference.
         Error(file, node, where, "template " + Quote(name) + ": " + error);
         return nullptr;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 
+#include "platform/json/JsonColor.h"
 #include "platform/scene/JsonExcerpt.h"
 
 namespace platform {
@@ -41,8 +42,10 @@ void SceneValidator::Run::CompileComponent(const json& j, BlueprintComponent& ou
             continue;
         }
         BlueprintField f{field, {}};
-        if (Value(v, *field->type, f.value, site, where, field->required))
+        if (Value(v, *field->type, f.value, site, where, field->required)) {
+            CheckRules(*field, v, f.value, j, site, where);
             out.fields.push_back(std::move(f));
+        }
     }
     for (const ClassInfo* c = &cls; c; c = c->base)
         for (const FieldInfo& f : c->fields)
@@ -174,31 +177,12 @@ bool SceneValidator::Run::EnumValue(const json& j, const FieldType& t, Blueprint
     return true;
 }
 
-bool SceneValidator::Run::ColorValue(const json& j, const FieldType& t, BlueprintValue& out,
+bool SceneValidator::Run::ColorValue(const json& j, const FieldType&, BlueprintValue& out,
                                      const Site& site, const std::string& where) {
-    if (j.is_string()) {
-        auto c = Color::FromHex(j.get<std::string>());
-        if (!c) {
-            Error(site.file, site.node, where,
-                  "colour " + Quote(j.get<std::string>()) + " is not \"#RRGGBB\" or \"#RRGGBBAA\"");
-            return false;
-        }
-        out.c = *c;
-        return true;
-    }
-    float rgba[4] = {1, 1, 1, 1};
-    if (!ReadNumbers(j, 3, 4, rgba)) {
-        Error(site.file, site.node, where,
-              "expected " + t.typeName + " [r, g, b(, a)] or \"#RRGGBB(AA)\", got " + Describe(j));
-        return false;
-    }
-    for (float ch : rgba)
-        if (ch < 0 || ch > 1) {
-            Error(site.file, site.node, where, "colour channels are 0..1, got " + JsonExcerpt(j));
-            return false;
-        }
-    out.c = Color{rgba[0], rgba[1], rgba[2], rgba[3]};
-    return true;
+    std::string why;
+    if (ReadJsonColor(j, out.c, why)) return true;
+    Error(site.file, site.node, where, why);
+    return false;
 }
 
 bool SceneValidator::Run::RecordValue(const json& j, const FieldType& t, BlueprintValue& out,
@@ -214,10 +198,12 @@ bool SceneValidator::Run::RecordValue(const json& j, const FieldType& t, Bluepri
             continue;
         }
         BlueprintField f{field, {}};
-        if (Value(v, *field->type, f.value, site, where + "." + key, field->required))
+        if (Value(v, *field->type, f.value, site, where + "." + key, field->required)) {
+            CheckRules(*field, v, f.value, j, site, where + "." + key);
             out.fields.push_back(std::move(f));
-        else
+        } else {
             ok = false;
+        }
     }
     for (const FieldInfo& f : record.fields)
         if (f.required && !j.contains(f.name)) {

@@ -8,7 +8,10 @@
 //
 // with "-" as the object path for problems of the file itself. Templates the data uses are
 // loaded through the AssetDatabase (checked once per process); assets named by fields are
-// loaded too, so a missing or broken file is reported here.
+// loaded too, so a missing file is reported at the field that names it, and a broken one once,
+// at the asset's own file. Fields are checked against the rules their class declares with
+// them (ranges, indices, unique lists, required references) and tags and layers against the
+// package's list (TagsAndLayers).
 
 #include <filesystem>
 #include <map>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platform/scene/SceneBlueprint.h"
+#include "platform/scene/TagsAndLayers.h"
 
 namespace platform {
 
@@ -43,8 +47,15 @@ private:
         std::shared_ptr<const TemplateAsset> asset;
         std::vector<std::string> errors;
     };
+    // An asset whose file its loader refused: the problem, as the asset file's error line has it.
+    struct BrokenAsset {
+        std::string file, where, what;
+    };
     std::filesystem::path root_;
     std::map<std::string, UsedTemplate, std::less<>> templates_;
+    std::map<std::string, BrokenAsset, std::less<>> brokenAssets_;  // by kind + '\n' + path
+    std::optional<TagsAndLayers> known_;
+    std::vector<std::string> knownErrors_;  // problems of the tags and layers file
 };
 
 // True for a scene or template name: [A-Za-z0-9_-]+.

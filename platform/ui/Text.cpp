@@ -14,6 +14,7 @@ std::span<const EnumValue> EnumNames(TextAnchor) {
 void Text::Reflect(ClassBuilder<Text>& b) {
     b.Field<&Text::text>("text")
         .Field<&Text::fontSize>("fontSize")
+        .Positive()
         .Field<&Text::alignment>("alignment")
         .Method<&Text::SetText>("SetText");
 }

@@ -106,3 +106,36 @@ TEST(BoundedJson, ReadsOnlyRegularFilesWithinTheirSize) {
 }
 
 }  // namespace
+
+TEST(BoundedJson, DataFilesRefuseAKeyTwiceInOneObjectAndSayWhere) {
+    const struct {
+        const char* text;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {R"({"a": 1, "a": 2})", "duplicate key \"a\" at the top"},
+        {R"({"objects": [{"id": "x"}, {"id": "y", "c": [1, {"k": 1}], "id": "z"}]})",
+         "duplicate key \"id\" in objects[1]"},
+        {R"({"o": [[0], [1, {"n": {"k": 1, /* a comment */ "k": 2}}]]})",
+         "duplicate key \"k\" in o[1][1].n"},
+        // The same key in sibling or nested objects is no repetition.
+        {R"({"a": {"a": 1}, "b": [{"a": 1}, {"a": 2}], "c": {"b": {"a": 0}}})", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool ordered : {false, true}) {
+            platform::JsonError error;
+            nlohmann::json plain;
+            nlohmann::ordered_json kept;
+            const bool ok = ordered ? platform::ParseDataFile(c.text, kept, error)
+                                    : platform::ParseDataFile(c.text, plain, error);
+            EXPECT_EQ(ok, *c.error == '\0');
+            if (!ok) {
+                EXPECT_EQ(error.Message(), c.error);
+            }
+        }
+        // Outside data files (settings, downloads) the reader's own rule stands.
+        nlohmann::json lenient;
+        platform::JsonError ignored;
+        EXPECT_TRUE(platform::ParseBounded(c.text, lenient, ignored, /*allowComments=*/true));
+    }
+}

@@ -207,8 +207,12 @@ TEST(RenderAssets, BrokenMaterialsSayWhy) {
     } cases[] = {
         {"[1, 2]", "a material is a JSON object"},
         {"{\"colour\": \"#FFFFFF\"}", "unknown key \"colour\""},
-        {"{\"color\": \"red\"}", "color: expected a colour"},
+        {"{\"color\": \"red\"}", "color: colour \"red\" is not \"#RRGGBB\""},
         {"{\"color\": [1, 1]}", "color: expected a colour"},
+        {"{\"color\": [5, 0, 0]}", "color: colour channels are 0..1, got [5,0,0]"},
+        {"{\"color\": [1, 1, 1, -0.5]}", "color: colour channels are 0..1"},
+        {"{\"color\": [1, 0, 0], \"color\": [0, 1, 0]}",
+         "json: duplicate key \"color\" at the top"},
         {"{\"mainTexture\": 3}", "mainTexture: expected a texture path"},
         {"{\"mainTexture\": \"textures/none.png\"}",
          "texture \"textures/none.png\": file not found"},

@@ -286,7 +286,7 @@ TEST_F(SceneLoader, ReportsEveryErrorAndCreatesNothing) {
         b + "Thing: Holder.SinkRef: object \"plain\" has no Sink component",
         b + "Thing: Holder.Place.component: Sink is not a Transform",
         b + "Thing: Holder.Text: unknown asset \"notes/missing.txt\": file not found",
-        b + "Thing: Holder.Text: unknown asset \"notes/empty.txt\": empty note",
+        "assets/notes/empty.txt: -: -: empty note",
         b + "Thing: Holder.Numbers[1]: expected int, got a fractional number",
         b + "Thing: Holder.Spawn: unknown template \"nothing\"",
         b + "Thing: Holder.Waves[0].Tme: unknown field",
@@ -405,6 +405,41 @@ TEST_F(SceneLoader, IncludeAndSceneFileProblems) {
         std::vector<std::string> errors;
         EXPECT_FALSE(SceneLibrary(dir.Path()).Validate("S", errors));
         EXPECT_EQ(errors, std::vector<std::string>{c.error});
+    }
+}
+
+TEST_F(SceneLoader, TheTagsAndLayersFileListsWhatObjectsMayName) {
+    const std::string scene =
+        R"({"scene": "S", "objects": [{"name": "A", "tag": "Hud", "layer": 5}]})";
+    const std::string file = "scenes/project/tags_and_layers.json: -: ";
+    const struct {
+        const char* name;
+        const char* list;  // null: no file
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"no list: nothing is checked", nullptr, {}},
+        {"both known", R"({"tags": ["Hud"], "layers": {"Ui": 5}})", {}},
+        {"tag and layer unknown",
+         R"({"tags": ["Loot"]})",
+         {"scenes/S.json: A: tag: unknown tag \"Hud\" (scenes/project/tags_and_layers.json lists "
+          "Untagged, MainCamera, Loot)",
+          "scenes/S.json: A: layer: unknown layer 5 (scenes/project/tags_and_layers.json lists 0 "
+          "(Default))"}},
+        {"problems of the list itself",
+         R"({"tags": ["Hud", "Hud", 3], "layers": {"Ui": 5, "Far": 40, "Again": 5}, "extra": 1})",
+         {file + "tags[1]: \"Hud\" is listed twice", file + "tags[2]: expected a tag name, got 3",
+          file + "layers.Far: expected a layer 0..31, got 40",
+          file + "layers.Again: layer 5 is named twice", file + "extra: unknown key"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write("assets/.keep", "");
+        dir.Write("scenes/S.json", scene);
+        if (c.list) dir.Write("scenes/project/tags_and_layers.json", c.list);
+        std::vector<std::string> errors;
+        EXPECT_EQ(SceneLibrary(dir.Path()).Validate("S", errors), c.errors.empty());
+        EXPECT_EQ(errors, c.errors);
     }
 }
 
