@@ -42,7 +42,7 @@ TEST(CommandLine, BadLinesGetOneLineErrors) {
         const char* error;
     };
     const Case cases[] = {
-        {{"play"}, "unknown command: play (expected run or validate)"},
+        {{"play"}, "unknown command: play (expected run, validate, fmt or dump-scene)"},
         {{"run", "--fast"}, "unknown option: --fast"},
         {{"run", "--frames"}, "--frames needs a number of frames"},
         {{"run", "--frames", "-1"}, "--frames needs a whole number >= 0, got \"-1\""},
