@@ -224,6 +224,13 @@ void Comment(const std::string& text, size_t indent, std::string& out) {
     out += '\n';
 }
 
+// Scalars and containers of scalars share lines; anything holding containers starts its own.
+bool Flat(const Node& n) {
+    for (const Member& m : n.members)
+        if (m.value->open) return false;
+    return true;
+}
+
 void Print(const Node& n, size_t indent, const std::string& prefix, const char* suffix,
            std::string& out) {
     if (!n.open || !HasComments(n)) {
@@ -236,13 +243,37 @@ void Print(const Node& n, size_t indent, const std::string& prefix, const char* 
     }
     out.append(indent, ' ');
     out += prefix + n.open + "\n";
+    const size_t inner = indent + 2;
+    std::string packed;  // the line being filled
+    const auto flush = [&] {
+        if (packed.empty()) return;
+        out.append(inner, ' ');
+        out += packed + "\n";
+        packed.clear();
+    };
     for (size_t i = 0; i < n.members.size(); ++i) {
         const Member& m = n.members[i];
-        for (const std::string& c : m.comments) Comment(c, indent + 2, out);
-        Print(*m.value, indent + 2, m.keyText.empty() ? "" : m.keyText + ": ",
-              i + 1 < n.members.size() ? "," : "", out);
+        const std::string key = m.keyText.empty() ? "" : m.keyText + ": ";
+        const char* comma = i + 1 < n.members.size() ? "," : "";
+        if (!m.comments.empty()) flush();
+        for (const std::string& c : m.comments) Comment(c, inner, out);
+        if (Flat(*m.value)) {
+            const std::string text = key + OneLine(*m.value) + comma;
+            if (!packed.empty() && inner + packed.size() + 1 + text.size() <= kWidth) {
+                packed += " " + text;
+                continue;
+            }
+            flush();
+            if (inner + text.size() <= kWidth || !m.value->open) {
+                packed = text;
+                continue;
+            }
+        }
+        flush();
+        Print(*m.value, inner, key, comma, out);
     }
-    for (const std::string& c : n.closingComments) Comment(c, indent + 2, out);
+    flush();
+    for (const std::string& c : n.closingComments) Comment(c, inner, out);
     out.append(indent, ' ');
     out += std::string(1, n.open == '{' ? '}' : ']') + suffix + "\n";
 }
