@@ -224,10 +224,12 @@ void Comment(const std::string& text, size_t indent, std::string& out) {
     out += '\n';
 }
 
-// Scalars and containers of scalars share lines; anything holding containers starts its own.
-bool Flat(const Node& n) {
+// Scalars and shallow containers (two levels at most) share lines; anything deeper starts its own.
+bool Flat(const Node& n, int levels = 2) {
+    if (!n.open) return true;
+    if (levels == 0) return false;
     for (const Member& m : n.members)
-        if (m.value->open) return false;
+        if (!Flat(*m.value, levels - 1)) return false;
     return true;
 }
 
