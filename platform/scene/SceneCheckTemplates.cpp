@@ -164,8 +164,8 @@ void SceneValidator::Run::ReadOverrides(const json& overrides, const std::string
 }
 
 int SceneValidator::Run::MakeView(int copy, int innerNode, const std::string& name, int parent) {
-    for (int v : bp_.nodes[copy].views)
-        if (bp_.nodes[v].innerNode == innerNode) return v;
+    // Distinct paths lead to distinct objects (a path with two ends is refused), so every
+    // entry gets a view of its own.
     const int view = static_cast<int>(bp_.nodes.size());
     const SceneBlueprint& inner = bp_.nodes[copy].copyOf->Blueprint();
     BlueprintNode node;
