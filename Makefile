@@ -1,6 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Each installs what is
 # missing, configures, builds and then runs.
-.PHONY: all bootstrap build run test test-asan test-clang bench validate clean fuzz kill-loop
+.PHONY: all bootstrap build run test test-asan test-clang bench validate fmt-scenes fmt-check clean fuzz \
+	kill-loop
 
 ARGS ?=
 
@@ -36,6 +37,13 @@ bench: bootstrap
 
 validate: build
 	build/bin/tillbrook validate
+
+# Scene files in their one layout: fmt-scenes rewrites them, fmt-check lists those out of it.
+fmt-scenes: build
+	build/bin/tillbrook fmt
+
+fmt-check: build
+	build/bin/tillbrook fmt --check
 
 # Builds the fuzz targets and runs each for FUZZ_SECONDS (30) on its own copy of the seeds in
 # build-fuzz/corpus/<target> (new entries land there, never in fuzz/corpus). Crashes go to

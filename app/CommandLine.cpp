@@ -31,7 +31,12 @@ const char* UsageText() {
            "                     [--bot campaign | --bot level N]   (with --headless)\n"
            "         without --headless: a window (F12 writes a screenshot); exit 2 with no "
            "display\n"
-           "       tillbrook validate [DIR]\n";
+           "       tillbrook validate [DIR]\n"
+           "       tillbrook fmt [--check] [--strip-defaults] [FILE...]\n"
+           "         without files: every scene and template file; --check exits 1 listing "
+           "files not in canonical form\n"
+           "       tillbrook dump-scene NAME [DIR]\n"
+           "         the objects scene NAME (or templates/NAME) builds, field by field\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -53,8 +58,35 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         }
         return line;
     }
+    if (args[0] == "fmt") {
+        line.command = CommandLine::Command::Format;
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--check") {
+                line.format.check = true;
+            } else if (args[i] == "--strip-defaults") {
+                line.format.stripDefaults = true;
+            } else if (args[i].starts_with("-")) {
+                error = "unknown option for fmt: " + args[i];
+                return std::nullopt;
+            } else {
+                line.format.files.push_back(args[i]);
+            }
+        }
+        return line;
+    }
+    if (args[0] == "dump-scene") {
+        line.command = CommandLine::Command::DumpScene;
+        if (args.size() < 2 || args.size() > 3 || args[1].starts_with("-") ||
+            (args.size() == 3 && args[2].starts_with("-"))) {
+            error = "dump-scene takes a scene name and at most one folder";
+            return std::nullopt;
+        }
+        line.dumpName = args[1];
+        if (args.size() == 3) line.validateDir = args[2];
+        return line;
+    }
     if (args[0] != "run") {
-        error = "unknown command: " + args[0] + " (expected run or validate)";
+        error = "unknown command: " + args[0] + " (expected run, validate, fmt or dump-scene)";
         return std::nullopt;
     }
     line.command = CommandLine::Command::Run;

@@ -6,6 +6,8 @@
 //                 [--screenshot FILE [--screenshot-at SECONDS]]
 //                 [--bot campaign | --bot level N]
 //   tillbrook validate [DIR]
+//   tillbrook fmt [--check] [--strip-defaults] [FILE...]
+//   tillbrook dump-scene NAME [DIR]
 // Parsing never exits: a bad line yields an error text for main to print (exit code 2).
 
 #include <optional>
@@ -37,10 +39,18 @@ struct RunOptions {
     int botLevel = 0;
 };
 
+struct FormatOptions {
+    bool check = false;              // list the files not in canonical form instead of rewriting
+    bool stripDefaults = false;      // also drop fields that restate their default
+    std::vector<std::string> files;  // empty: every scene and template file of the package
+};
+
 struct CommandLine {
-    enum class Command { Run, Validate, Help } command = Command::Help;
+    enum class Command { Run, Validate, Format, DumpScene, Help } command = Command::Help;
     RunOptions run;
-    std::string validateDir;  // empty: the packaged scenes
+    std::string validateDir;  // empty: the packaged scenes (validate, dump-scene)
+    FormatOptions format;
+    std::string dumpName;  // a scene, or templates/<name>
 };
 
 // The parsed line, or nullopt with `error` set to one line saying what is wrong.

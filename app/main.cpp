@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/SceneCommands.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
             return 0;
         case app::CommandLine::Command::Validate:
             return app::ValidateScenes(line->validateDir, std::cout);
+        case app::CommandLine::Command::Format:
+            return app::FormatSceneFiles(line->format, std::cout);
+        case app::CommandLine::Command::DumpScene:
+            return app::DumpScene(line->dumpName, line->validateDir, std::cout);
         case app::CommandLine::Command::Run:
             return app::RunGame(line->run);
     }

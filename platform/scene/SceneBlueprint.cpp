@@ -23,6 +23,11 @@ public:
             object = node.copyOf->Build(world_, parent, inner);
             built_.components[index] = inner.components[node.copyOf->Blueprint().roots.front()];
             if (!node.name.empty()) object->SetName(node.name);
+            for (int view : node.views) {
+                const int at = bp_.nodes[view].innerNode;
+                built_.objects[view] = inner.objects[at];
+                built_.components[view] = inner.components[at];
+            }
         } else {
             object = world_.CreateObject(node.name, parent);
             auto& components = built_.components[index];
@@ -42,6 +47,9 @@ public:
         // Inside the build scope this only records the flag; hooks follow when it closes.
         if (node.active) object->SetActive(*node.active);
         for (int child : node.children) Create(child, object);
+        // Included objects may hang below an object inside the copy.
+        for (int view : node.views)
+            for (int child : bp_.nodes[view].children) Create(child, built_.objects[view]);
     }
 
     void AssignFields() {
@@ -51,8 +59,13 @@ public:
             for (size_t k = 0; k < node.components.size(); ++k) {
                 Component* c = built_.components[i][k];
                 if (!c) continue;
-                for (const BlueprintField& f : node.components[k].fields)
-                    Assign(f.field->address(static_cast<void*>(c)), *f.field->type, f.value);
+                for (const BlueprintField& f : node.components[k].fields) {
+                    void* p = f.field->address(static_cast<void*>(c));
+                    // An override replaces the template's calls instead of adding to them.
+                    if (node.viewOf >= 0 && f.field->type->kind == FieldKind::CallbackList)
+                        static_cast<CallbackList*>(p)->Clear();
+                    Assign(p, *f.field->type, f.value);
+                }
             }
         }
     }

@@ -76,6 +76,14 @@ struct BlueprintNode {
     std::shared_ptr<const TemplateAsset> copyOf;       // set: built from this template
     std::vector<BlueprintComponent> components;
     std::vector<int> children;  // node indices, in creation order
+
+    // A view is not built itself: it stands for node `innerNode` of the template blueprint
+    // that copy `viewOf` builds, so an override's fields and the scene's references reach
+    // that object. Its components mirror the object's, holding only the fields given at
+    // the place of use; they are set after the template's own, replacing them.
+    int viewOf = -1;
+    int innerNode = -1;
+    std::vector<int> views;  // of a copy: the views into it
 };
 
 class SceneBlueprint {
@@ -95,7 +103,8 @@ public:
     // this call, or when the caller's scope closes. Costs one object per node.
     void Build(World& world, SceneObject* parent, Built& built) const;
 
-    // The data component types of a node as references see them (a template copy: its root's).
+    // The data component types of a node as references see them (a template copy: its root's,
+    // a view: those of the object it stands for).
     const std::vector<BlueprintComponent>& ComponentsOf(int node) const;
 };
 

@@ -47,6 +47,8 @@ private:
         std::vector<const json*> components;  // beside bp_.nodes[i].components
         bool broken = false;  // its template failed: references to it are not checked
         int depth = 0;        // levels of parents within its file
+        // A view's overrides: the index of the component and its field map.
+        std::vector<std::pair<size_t, const json*>> overrides;
     };
     // Included roots waiting for their "parent" id, resolved once every file is read.
     struct Attach {
@@ -98,6 +100,11 @@ private:
                                                      const std::string& file, int node,
                                                      const std::string& where);
     void AddTemplateErrors(const std::string& name, const std::vector<std::string>& lines);
+    // A copy's "overrides": views into the copy, their ids and which fields they set.
+    void ReadOverrides(const json& overrides, const std::string& file, int copy);
+    int MakeView(int copy, int innerNode, const std::string& name, int parent);
+    // Checks and compiles the override fields once every id of the run is known.
+    void CompileOverrides();
 
     // --- Values (SceneCheckValues.cpp) -------------------------------------------------------
 

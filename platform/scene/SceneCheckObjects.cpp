@@ -45,9 +45,10 @@ int SceneValidator::Run::ReadObject(const json& j, const std::string& file, int 
     }
     const int n = static_cast<int>(bp_.nodes.size());
     bp_.nodes.emplace_back();
-    info_.push_back({file, parent, {}, false, depth});
+    info_.push_back({file, parent, {}, false, depth, {}});
     const bool isCopy = j.contains("template");
     std::optional<std::string> name, id;
+    const json* overrides = nullptr;
     const auto vector3 = [&](const std::string& key, const json& v) -> std::optional<Vector3> {
         float xyz[3];
         if (!ReadNumbers(v, 3, 3, xyz)) {
@@ -110,6 +111,11 @@ int SceneValidator::Run::ReadObject(const json& j, const std::string& file, int 
             auto copyOf = UseTemplate(v.get<std::string>(), file, n, key);
             bp_.nodes[n].copyOf = copyOf;
             if (!copyOf) info_[n].broken = true;
+        } else if (key == "overrides") {
+            if (isCopy)
+                overrides = &v;
+            else
+                Error(file, n, key, "only beside a template");
         } else if (key == "components" || key == "children") {
             if (isCopy) {
                 Error(file, n, key, "not allowed beside a template");
@@ -131,6 +137,7 @@ int SceneValidator::Run::ReadObject(const json& j, const std::string& file, int 
                 : isCopy && node.copyOf ? std::string()
                 : id                    ? *id
                                         : std::string("Object");
+    if (overrides && node.copyOf) ReadOverrides(*overrides, file, n);
     return n;
 }
 

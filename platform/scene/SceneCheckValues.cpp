@@ -21,6 +21,7 @@ void SceneValidator::Run::CompileValues() {
             CompileComponent(*info_[n].components[k], bp_.nodes[n].components[k], site);
         }
     }
+    CompileOverrides();
 }
 
 void SceneValidator::Run::CompileComponent(const json& j, BlueprintComponent& out,

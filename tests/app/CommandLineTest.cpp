@@ -34,6 +34,19 @@ TEST(CommandLine, RunOptions) {
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->command, CommandLine::Command::Validate);
     EXPECT_EQ(line->validateDir, "scenes");
+
+    line = ParseCommandLine({"fmt", "--check", "a.json", "--strip-defaults", "b.json"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->command, CommandLine::Command::Format);
+    EXPECT_TRUE(line->format.check);
+    EXPECT_TRUE(line->format.stripDefaults);
+    EXPECT_EQ(line->format.files, (std::vector<std::string>{"a.json", "b.json"}));
+
+    line = ParseCommandLine({"dump-scene", "templates/TopBar", "pkg"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->command, CommandLine::Command::DumpScene);
+    EXPECT_EQ(line->dumpName, "templates/TopBar");
+    EXPECT_EQ(line->validateDir, "pkg");
 }
 
 TEST(CommandLine, BadLinesGetOneLineErrors) {
@@ -42,7 +55,7 @@ TEST(CommandLine, BadLinesGetOneLineErrors) {
         const char* error;
     };
     const Case cases[] = {
-        {{"play"}, "unknown command: play (expected run or validate)"},
+        {{"play"}, "unknown command: play (expected run, validate, fmt or dump-scene)"},
         {{"run", "--fast"}, "unknown option: --fast"},
         {{"run", "--frames"}, "--frames needs a number of frames"},
         {{"run", "--frames", "-1"}, "--frames needs a whole number >= 0, got \"-1\""},
@@ -52,6 +65,9 @@ TEST(CommandLine, BadLinesGetOneLineErrors) {
         {{"run", "--frames", "1", "--seconds", "1"}, "give --frames or --seconds, not both"},
         {{"run", "--data-dir", ""}, "--data-dir needs a non-empty folder"},
         {{"validate", "a", "b"}, "validate takes at most one folder"},
+        {{"fmt", "--fix"}, "unknown option for fmt: --fix"},
+        {{"dump-scene"}, "dump-scene takes a scene name and at most one folder"},
+        {{"dump-scene", "A", "b", "c"}, "dump-scene takes a scene name and at most one folder"},
         {{"run", "--input"}, "--input needs a timeline file"},
     };
     for (const Case& c : cases) {
