@@ -1,7 +1,5 @@
 #include "app/WindowFrontEnd.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,9 +12,10 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/gfx/GlRenderer.h"
+#include "platform/kits/VehicleSettings.h"
 #include "platform/sdk/AdOverlay.h"
 #include "platform/sdk/AdSimulators.h"
-#include "platform/window/SdlInput.h"
+#include "platform/window/EventPump.h"
 #include "platform/window/SdlWindow.h"
 
 namespace app {
@@ -24,7 +23,7 @@ namespace app {
 struct WindowFrontEnd::State {
     std::unique_ptr<platform::window::SdlWindow> window;
     std::unique_ptr<platform::gfx::GlRenderer> renderer;
-    std::shared_ptr<platform::window::SdlInput> input;
+    std::unique_ptr<platform::window::EventPump> events;
     bool audio = false;
 };
 
@@ -52,7 +51,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(int width, int height, std:
     } else {
         std::fprintf(stderr, "tillbrook: %s; the game runs silent\n", audioError.c_str());
     }
-    s.input = std::make_shared<platform::window::SdlInput>();
+    s.events = std::make_unique<platform::window::EventPump>();
+    s.events->SteeringScheme([] { return platform::kits::VehicleSettings::MobileController(); });
     // On a phone the player closes a full-screen ad; so does the window's player.
     platform::AdSimulators::PlayerClosesAds(true);
     return front;
@@ -60,11 +60,11 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(int width, int height, std:
 
 void WindowFrontEnd::TakeScreen() {
     state_->window->UpdateSize();
-    state_->input->WindowSize(state_->window->Width(), state_->window->Height());
+    state_->events->WindowSize(state_->window->Width(), state_->window->Height());
 }
 
 std::shared_ptr<platform::InputSource> WindowFrontEnd::Input() {
-    return state_->input;
+    return state_->events->Input();
 }
 
 namespace {
@@ -103,18 +103,9 @@ int WindowFrontEnd::Run(platform::World& world, const RunOptions& options,
     bool shotDone = options.screenshotFile.empty();
     for (long long frame = 0; !options.frames || frame < *options.frames; ++frame) {
         if (interrupted) world.Quit(0);
-        bool screenshot = false;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) world.Quit(0);
-            if (event.type == SDL_WINDOWEVENT &&
-                (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                 event.window.event == SDL_WINDOWEVENT_RESIZED))
-                TakeScreen();
-            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat)
-                screenshot = true;
-            s.input->Handle(event);
-        }
+        const auto events = s.events->Drain([this] { TakeScreen(); });
+        if (events.quit) world.Quit(0);
+        const bool screenshot = events.screenshotKey;
         if (world.QuitRequested()) break;
 
         const auto now = Clock::now();

@@ -1,0 +1,42 @@
+#include "platform/window/EventPump.h"
+
+#include <SDL2/SDL.h>
+
+#include <utility>
+
+#include "platform/window/SdlInput.h"
+
+namespace platform::window {
+
+EventPump::EventPump() : input_(std::make_shared<SdlInput>()) {}
+
+EventPump::~EventPump() = default;
+
+std::shared_ptr<InputSource> EventPump::Input() const {
+    return input_;
+}
+
+void EventPump::WindowSize(int width, int height) {
+    input_->WindowSize(width, height);
+}
+
+void EventPump::SteeringScheme(std::function<int()> scheme) {
+    input_->SteeringScheme(std::move(scheme));
+}
+
+EventPump::Frame EventPump::Drain(const std::function<void()>& resized) {
+    Frame frame;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) frame.quit = true;
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              event.window.event == SDL_WINDOWEVENT_RESIZED))
+            if (resized) resized();
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat)
+            frame.screenshotKey = true;
+        input_->Handle(event);
+    }
+    return frame;
+}
+
+}  // namespace platform::window
