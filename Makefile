@@ -1,6 +1,6 @@
 # The two everyday commands: `make run` and `make test`. Each installs what is
 # missing, configures, builds and then runs.
-.PHONY: all bootstrap build run test test-asan test-clang bench validate clean fuzz kill-loop
+.PHONY: all bootstrap build run test test-asan test-clang bench validate clean fuzz kill-loop check-layers
 
 ARGS ?=
 
@@ -36,6 +36,12 @@ bench: bootstrap
 
 validate: build
 	build/bin/tillbrook validate
+
+# The include lines against the layers (app -> game -> plugins -> platform) and for cycles
+# between folders, after the check's own self-test. Needs no build.
+check-layers:
+	@scripts/check-layers --self-test
+	@scripts/check-layers
 
 # Builds the fuzz targets and runs each for FUZZ_SECONDS (30) on its own copy of the seeds in
 # build-fuzz/corpus/<target> (new entries land there, never in fuzz/corpus). Crashes go to
