@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Each installs what is
 # missing, configures, builds and then runs.
 .PHONY: all bootstrap build run test test-asan test-clang bench validate fmt-scenes fmt-check clean fuzz \
-	kill-loop
+	kill-loop check-layers
 
 ARGS ?=
 
@@ -44,6 +44,12 @@ fmt-scenes: build
 
 fmt-check: build
 	build/bin/tillbrook fmt --check
+
+# The include lines against the layers (app -> game -> plugins -> platform) and for cycles
+# between folders, after the check's own self-test. Needs no build.
+check-layers:
+	@scripts/check-layers --self-test
+	@scripts/check-layers
 
 # Builds the fuzz targets and runs each for FUZZ_SECONDS (30) on its own copy of the seeds in
 # build-fuzz/corpus/<target> (new entries land there, never in fuzz/corpus). Crashes go to

@@ -11,9 +11,7 @@
 
 #include "app/AppSettings.h"
 #include "app/HeadlessScreenshot.h"
-#include "app/QueuedWindowInput.h"
 #include "app/SessionRecorder.h"
-#include "app/WindowFeed.h"
 #include "app/WindowFrontEnd.h"
 #include "app/bot/BotRun.h"
 #include "platform/core/Paths.h"
@@ -33,6 +31,8 @@
 #include "platform/scene/SceneLibrary.h"
 #include "platform/sdk/AdSimulators.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
+#include "platform/window/EventPump.h"
+#include "platform/window/WindowFeed.h"
 
 namespace app {
 
@@ -140,9 +140,9 @@ int RunGame(const RunOptions& options) {
                !LoadAppSettings(options.settingsFile, settings, error)) {
         return Fail("tillbrook: " + error);
     }
-    std::optional<std::vector<WindowFeedFrame>> feed;
+    std::optional<platform::window::WindowFeed> feed;
     if (!options.windowFeedFile.empty()) {
-        feed = LoadWindowFeed(options.windowFeedFile, error);
+        feed = platform::window::WindowFeed::Load(options.windowFeedFile, error);
         if (!feed) return Fail("tillbrook: " + error);
     }
     // The window first: without a display there is nothing else to do.
@@ -168,10 +168,10 @@ int RunGame(const RunOptions& options) {
     if (frontEnd) frontEnd->TakeScreen();
 
     // A window feed plays what a window's pump would hand the game.
-    std::shared_ptr<QueuedWindowInput> fedInput;
+    std::unique_ptr<platform::window::EventPump> fedPump;
     if (feed) {
-        fedInput = std::make_shared<QueuedWindowInput>();
-        fedInput->WindowSize(settings.windowWidth, settings.windowHeight);
+        fedPump = std::make_unique<platform::window::EventPump>();
+        fedPump->WindowSize(settings.windowWidth, settings.windowHeight);
     }
     if (replay) {
         // A headless replay has the screen the points were taken on.
@@ -198,7 +198,7 @@ int RunGame(const RunOptions& options) {
     platform::SceneLibrary scenes(platform::PackageRoot());
     platform::World world;
     world.SetSceneSource(&scenes);
-    std::shared_ptr<platform::InputSource> source = fedInput              ? fedInput
+    std::shared_ptr<platform::InputSource> source = fedPump               ? fedPump->Input()
                                                     : frontEnd && !replay ? frontEnd->Input()
                                                                           : nullptr;
     // The bot's finger and axes go in through an input source of its own.
@@ -241,15 +241,15 @@ int RunGame(const RunOptions& options) {
             options.frames    ? *options.frames
             : options.seconds ? static_cast<long long>(*options.seconds / options.frameTime + 0.5)
                               : -1;
-        if (feed && frameLimit < 0) frameLimit = static_cast<long long>(feed->size());
+        if (feed && frameLimit < 0) frameLimit = static_cast<long long>(feed->FrameCount());
         for (long long frame = 0; frameLimit < 0 || frame < frameLimit; ++frame) {
             if (gInterrupted) world.Quit(0);
             if (world.QuitRequested()) break;
             double step = options.frameTime;
             if (replay) step = replay->FrameTime(world.Clock().frameCount + 1);
-            if (feed && static_cast<size_t>(frame) < feed->size()) {
-                for (const SDL_Event& event : (*feed)[frame].events) fedInput->Queue(event);
-                step = (*feed)[frame].frameTime;
+            if (feed && static_cast<size_t>(frame) < feed->FrameCount()) {
+                feed->Feed(static_cast<size_t>(frame), *fedPump);
+                step = feed->FrameTime(static_cast<size_t>(frame));
             }
             world.Step(step);
         }

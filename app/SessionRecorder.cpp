@@ -1,7 +1,6 @@
 #include "app/SessionRecorder.h"
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "platform/input/InputCodes.h"
 #include "platform/net/HttpClient.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/prefs/StoredRows.h"
 
 namespace app {
 
@@ -24,33 +24,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr const char* kPrefsFile = "prefs.sqlite3";
 constexpr const char* kAnalyticsFile = "analytics.jsonl";
-
-// Each row's key and type in key order; `row` gets the open statement at each row.
-template <class OnRow>
-bool ForEachPrefsRow(const fs::path& dataDir, const char* sql, OnRow&& row) {
-    std::error_code ec;
-    if (!fs::exists(dataDir / kPrefsFile, ec)) return false;
-    sqlite3* db = nullptr;
-    bool read = false;
-    if (sqlite3_open_v2((dataDir / kPrefsFile).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
-            read = true;
-            while (sqlite3_step(statement) == SQLITE_ROW) row(statement);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return read;
-}
-
-std::string Text(sqlite3_stmt* statement, int column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-    return bytes ? std::string(bytes, sqlite3_column_bytes(statement, column)) : std::string();
-}
 
 // The entry's action part, as the timeline reads it.
 void WriteAction(const platform::InputAction& a, json& entry) {
@@ -124,27 +98,26 @@ void SetCalendar(const platform::World& world, int64_t date) {
 
 std::string StoreDigest(const fs::path& dataDir) {
     platform::Digest digest;
-    const bool read = ForEachPrefsRow(
-        dataDir, "select key, type, value from prefs order by key", [&](sqlite3_stmt* s) {
-            digest.Add(Text(s, 0));
-            digest.Add(Text(s, 1));
-            switch (sqlite3_column_type(s, 2)) {
-                case SQLITE_INTEGER:
-                    digest.Add(static_cast<uint64_t>(sqlite3_column_int64(s, 2)));
-                    break;
-                case SQLITE_FLOAT: {
-                    const double v = sqlite3_column_double(s, 2);
-                    digest.Add(&v, sizeof v);
-                    break;
-                }
-                case SQLITE_NULL:
-                    digest.Add(std::string_view("null"));
-                    break;
-                default:
-                    digest.Add(Text(s, 2));
-                    break;
-            }
-        });
+    std::vector<platform::StoredRow> rows;
+    const bool read = platform::ReadStoredRows(dataDir, rows);
+    for (const platform::StoredRow& row : rows) {
+        digest.Add(row.key);
+        digest.Add(row.type);
+        switch (row.kind) {
+            case platform::StoredRow::Kind::Integer:
+                digest.Add(static_cast<uint64_t>(row.integer));
+                break;
+            case platform::StoredRow::Kind::Float:
+                digest.Add(&row.real, sizeof row.real);
+                break;
+            case platform::StoredRow::Kind::Null:
+                digest.Add(std::string_view("null"));
+                break;
+            case platform::StoredRow::Kind::Text:
+                digest.Add(row.text);
+                break;
+        }
+    }
     // No store yet is a state of its own, not the empty store.
     if (!read) digest.Add(std::string_view("no store"));
     return "fnv1a64:" + digest.Hex();
@@ -169,19 +142,21 @@ StateCheck StateDigester::Take(const platform::World& world) const {
     // in memory for its write.
     platform::Digest prefs;
     platform::PreferenceStore& store = platform::Preferences();
-    ForEachPrefsRow(dataDir_, "select key, type from prefs order by key", [&](sqlite3_stmt* s) {
-        const std::string key = Text(s, 0), type = Text(s, 1);
-        if (!store.HasKey(key)) return;
+    std::vector<platform::StoredRow> rows;
+    platform::ReadStoredRows(dataDir_, rows);
+    for (const platform::StoredRow& row : rows) {
+        const std::string& key = row.key;
+        if (!store.HasKey(key)) continue;
         prefs.Add(key);
-        prefs.Add(type);
-        if (type == "int") {
+        prefs.Add(row.type);
+        if (row.type == "int") {
             prefs.Add(static_cast<uint64_t>(store.GetInt(key, 0)));
-        } else if (type == "float") {
+        } else if (row.type == "float") {
             prefs.Add(store.GetFloat(key, 0));
         } else {
             prefs.Add(store.GetString(key, ""));
         }
-    });
+    }
     check.prefs = prefs.Hex();
 
     platform::Digest analytics;

@@ -1,7 +1,5 @@
 #include "app/WindowFrontEnd.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,15 +7,15 @@
 #include <thread>
 
 #include "app/HeadlessScreenshot.h"
-#include "app/QueuedWindowInput.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/gfx/GlRenderer.h"
+#include "platform/kits/VehicleSettings.h"
 #include "platform/sdk/AdOverlay.h"
 #include "platform/sdk/AdSimulators.h"
-#include "platform/window/SdlInput.h"
+#include "platform/window/EventPump.h"
 #include "platform/window/SdlWindow.h"
 
 namespace app {
@@ -25,9 +23,8 @@ namespace app {
 struct WindowFrontEnd::State {
     std::unique_ptr<platform::window::SdlWindow> window;
     std::unique_ptr<platform::gfx::GlRenderer> renderer;
-    std::shared_ptr<QueuedWindowInput> input;
+    std::unique_ptr<platform::window::EventPump> events;
     std::function<double(double)> frameTime;
-    bool ignoreInput = false;
     bool audio = false;
 };
 
@@ -55,7 +52,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(int width, int height, std:
     } else {
         std::fprintf(stderr, "tillbrook: %s; the game runs silent\n", audioError.c_str());
     }
-    s.input = std::make_shared<QueuedWindowInput>();
+    s.events = std::make_unique<platform::window::EventPump>();
+    s.events->SteeringScheme([] { return platform::kits::VehicleSettings::MobileController(); });
     // On a phone the player closes a full-screen ad; so does the window's player.
     platform::AdSimulators::PlayerClosesAds(true);
     return front;
@@ -63,16 +61,16 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(int width, int height, std:
 
 void WindowFrontEnd::TakeScreen() {
     state_->window->UpdateSize();
-    state_->input->WindowSize(state_->window->Width(), state_->window->Height());
+    state_->events->WindowSize(state_->window->Width(), state_->window->Height());
 }
 
 std::shared_ptr<platform::InputSource> WindowFrontEnd::Input() {
-    return state_->input;
+    return state_->events->Input();
 }
 
 void WindowFrontEnd::ReplayFrames(std::function<double(double measured)> frameTime) {
     state_->frameTime = std::move(frameTime);
-    state_->ignoreInput = true;
+    state_->events->IgnoreInput(true);
 }
 
 namespace {
@@ -111,18 +109,9 @@ int WindowFrontEnd::Run(platform::World& world, const RunOptions& options,
     bool shotDone = options.screenshotFile.empty();
     for (long long frame = 0; !options.frames || frame < *options.frames; ++frame) {
         if (interrupted) world.Quit(0);
-        bool screenshot = false;
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) world.Quit(0);
-            if (event.type == SDL_WINDOWEVENT &&
-                (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                 event.window.event == SDL_WINDOWEVENT_RESIZED))
-                TakeScreen();
-            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat)
-                screenshot = true;
-            if (!s.ignoreInput) s.input->Queue(event);
-        }
+        const auto events = s.events->Drain([this] { TakeScreen(); });
+        if (events.quit) world.Quit(0);
+        const bool screenshot = events.screenshotKey;
         if (world.QuitRequested()) break;
 
         const auto now = Clock::now();

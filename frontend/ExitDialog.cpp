@@ -1,7 +1,7 @@
 #include "frontend/ExitDialog.h"
 
 #include "core/SoundHandler.h"
-#include "gameplay/TimeHandler.h"
+#include "frontend/PlayHooks.h"
 #include "platform/core/Application.h"
 #include "platform/input/Input.h"
 #include "platform/kits/TouchInput.h"
@@ -34,10 +34,7 @@ void ExitDialog::Update() {
     // Switching isTimerOn off here would leave a level without its time limit after a no:
     // nothing switches it on again. A hold, let go on no, leaves the level flow's switch
     // alone, so a level that ends while the question is up stays ended.
-    if (TimeHandler* countdown = TimeHandler::Instance.Get()) {
-        countdown->Hold(*this, true);
-        holdsCountdown = true;
-    }
+    if (PlayHooks::HoldCountdown(*this, true)) holdsCountdown = true;
     dialog->SetActive(true);
 }
 
@@ -48,7 +45,7 @@ void ExitDialog::OnDisable() {
 void ExitDialog::ReleaseCountdown() {
     if (!holdsCountdown) return;
     holdsCountdown = false;
-    if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->Hold(*this, false);
+    PlayHooks::HoldCountdown(*this, false);
 }
 
 void ExitDialog::YesBtn() {

@@ -5,7 +5,7 @@
 #include "core/PrefsConstants.h"
 #include "core/SoundHandler.h"
 #include "core/StaticVariables.h"
-#include "gameplay/UIHandler.h"
+#include "frontend/PlayHooks.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -192,11 +192,7 @@ void TopBarHandler::ClosePanel() {
     SetActive(MessagePanel, false);
     SetActive(WatchAdPanel, false);
     if (!SoundHandler::Instance) return;
-    if (const UIHandler* hud = UIHandler::Instance.Get()) {
-        if (IsShowing(hud->CompletePanel) || IsShowing(hud->FailPanel) ||
-            IsShowing(hud->PausePanel))
-            return;
-    }
+    if (PlayHooks::HudPanelShowing()) return;
     UnpauseMusic();
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/bot/BotHands.h"
-#include "platform/ui/ScreenView.h"
+#include "platform/view/ScreenView.h"
 
 namespace bot {
 

@@ -25,7 +25,7 @@
 #include "app/bot/ScreenTrace.h"
 #include "app/bot/Shopper.h"
 #include "platform/input/InputSource.h"
-#include "platform/ui/ScreenView.h"
+#include "platform/view/ScreenView.h"
 
 namespace platform {
 class World;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/ui/ScreenView.h"
+#include "platform/view/ScreenView.h"
 
 namespace bot {
 

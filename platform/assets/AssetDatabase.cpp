@@ -6,7 +6,6 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Paths.h"
-#include "platform/scene/TemplateAsset.h"
 
 namespace platform {
 
@@ -48,8 +47,6 @@ AssetDatabase::AssetDatabase() {
                                  return std::shared_ptr<Asset>(std::move(clip));
                              },
                              {}};
-    loaders_[TemplateAsset::StaticKind] = {&TemplateAsset::LoadAsset,
-                                           {"scenes/templates", ".json"}};
 }
 
 AssetDatabase& AssetDatabase::Instance() {

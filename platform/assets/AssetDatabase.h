@@ -42,8 +42,9 @@ public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file,
                                                         std::string& error)>;
 
-    // The one database of the process. Knows the engine's kinds from the start: "AudioClip"
-    // (WAV files below assets/) and "Template" (scenes/templates/<name>.json).
+    // The one database of the process. Knows "AudioClip" (WAV files below assets/) from the
+    // start; the layers above register theirs before main runs: "Template"
+    // (scenes/templates/<name>.json) from the scene layer, render and animation assets.
     static AssetDatabase& Instance();
 
     // Sets (or replaces) the loader of a kind. Call at start-up, before loads of that kind.

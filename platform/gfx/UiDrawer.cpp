@@ -5,8 +5,8 @@
 
 #include "platform/gfx/SpriteCoordinates.h"
 #include "platform/gfx/UiFill.h"
-#include "platform/kits/HoldButton.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HeldLook.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIEvents.h"
 
@@ -84,9 +84,11 @@ void UiDrawer::DrawTree(const SceneObject& object, Tint tint, float scale) {
             tint.shade = kPressedShade;
     }
     // The on-screen pedals and arrows are press-and-hold buttons: they look pressed too.
-    if (const auto* hold = object.GetComponent<kits::HoldButton>(); hold && hold->IsEnabled()) {
+    const auto* hold = object.GetComponent<HeldLook>();
+    if (const auto* holdComponent = dynamic_cast<const Component*>(hold);
+        holdComponent && holdComponent->IsEnabled()) {
         if (!button || !button->IsEnabled()) tint = Tint{};
-        if (hold->Pressing()) tint.shade = kPressedShade;
+        if (hold->LooksHeld()) tint.shade = kPressedShade;
     }
     if (const Slider* slider = object.GetComponent<Slider>();
         slider && slider->IsEnabled() && !slider->Interactable())

@@ -6,11 +6,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/input/InputCodes.h"
+#include "platform/ui/HeldLook.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace platform::kits {
 
-class HoldButton : public Component, public PointerHandler {
+class HoldButton : public Component, public PointerHandler, public HeldLook {
     TB_CLASS(HoldButton, Component)
 
     bool drivesAxis = false;
@@ -18,6 +19,7 @@ class HoldButton : public Component, public PointerHandler {
     float axisValue = 1;
 
     bool Pressing() const { return pressing_; }
+    bool LooksHeld() const override { return pressing_; }
 
     void OnDisable() override { SetPressing(false); }
     void HandlePointerDown(const PointerEventData&) override { SetPressing(true); }

@@ -40,6 +40,13 @@ std::shared_ptr<Texture> Texture::Filled(int w, int h, uint8_t r, uint8_t g, uin
     return FromRgba(w, h, std::move(rgba));
 }
 
+bool Texture::ReadSize(std::span<const uint8_t> bytes, int& width, int& height) {
+    int channels = 0;
+    return !bytes.empty() && bytes.size() <= size_t(INT_MAX) &&
+           stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), &width, &height, &channels);
+}
+
 std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::string* error) {
     auto fail = [&](std::string reason) -> std::shared_ptr<Texture> {
         if (error) *error = std::move(reason);

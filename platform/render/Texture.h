@@ -34,6 +34,9 @@ public:
                                            uint8_t a = 255);
     // PNG or JPEG bytes; null with the reason in *error (when given) on failure.
     static std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes, std::string* error);
+    // The size an encoded image declares in its header, read without decoding a pixel; false
+    // when `bytes` do not start as an image the decoder knows.
+    static bool ReadSize(std::span<const uint8_t> bytes, int& width, int& height);
     // Reads and decodes a file (the AssetDatabase loader of kind "Texture").
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file, std::string* error);
 

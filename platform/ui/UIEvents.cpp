@@ -5,7 +5,6 @@
 
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
-#include "platform/input/InputRecorder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerInterceptor.h"
@@ -155,27 +154,16 @@ int FreeObjectPointer() {
 
 using Status = PressResult::Status;
 
+PointerListener* gListener = nullptr;
+
 // A session recording hears every press at a point, whoever makes it (a press by object
 // is one at the object's centre), and every press regardless of the screen by its path.
-void RecordPoint(InputAction::Kind kind, Vector2 point, int pointer) {
-    InputRecorder* recorder = InputRecorder::Installed();
-    if (!recorder) return;
-    InputAction action;
-    action.kind = kind;
-    action.point = point;
-    action.pointer = pointer;
-    recorder->Record(action);
+void RecordPoint(PointerListener::Kind kind, Vector2 point, int pointer) {
+    if (gListener) gListener->AtPoint(kind, point, pointer);
 }
 
-void RecordDirect(InputAction::Kind kind, const SceneObject& object, Vector2 delta) {
-    InputRecorder* recorder = InputRecorder::Installed();
-    if (!recorder) return;
-    InputAction action;
-    action.kind = kind;
-    action.direct = true;
-    action.path = object.Path();
-    action.point = delta;
-    recorder->Record(action);
+void RecordDirect(PointerListener::Kind kind, const SceneObject& object, Vector2 delta) {
+    if (gListener) gListener->Direct(kind, object.Path(), delta);
 }
 
 // Quotes piece by piece: g++ 12 at -O3 warns (-Wrestrict) on "\"" + std::string(...).
@@ -242,6 +230,10 @@ PointerInterceptor* UIEvents::Interceptor() {
     return State().interceptor;
 }
 
+void UIEvents::Listener(PointerListener* listener) {
+    gListener = listener;
+}
+
 bool UIEvents::GameInputBlocked() {
     const PointerInterceptor* interceptor = State().interceptor;
     return interceptor && interceptor->BlocksGameInput();
@@ -286,7 +278,7 @@ void UIEvents::PointerDown(Vector2 screenPoint, int pointerId) {
     PointerState& s = State();
     ScreenPointer& p = s.screen[pointerId];
     if (p.down) PointerUp(p.position, pointerId);  // a lost up: finish the old press first
-    RecordPoint(InputAction::Kind::PointerDown, screenPoint, pointerId);
+    RecordPoint(PointerListener::Kind::Down, screenPoint, pointerId);
     p.down = true;
     p.intercepted = false;
     p.position = p.pressPosition = screenPoint;
@@ -308,7 +300,7 @@ void UIEvents::PointerDown(Vector2 screenPoint, int pointerId) {
 
 void UIEvents::PointerMove(Vector2 screenPoint, int pointerId) {
     if (!ValidPointer(pointerId)) return;
-    RecordPoint(InputAction::Kind::PointerMove, screenPoint, pointerId);
+    RecordPoint(PointerListener::Kind::Move, screenPoint, pointerId);
     ScreenPointer& p = State().screen[pointerId];
     const Vector2 delta = screenPoint - p.position;
     p.position = screenPoint;
@@ -323,7 +315,7 @@ void UIEvents::PointerUp(Vector2 screenPoint, int pointerId) {
     PointerState& s = State();
     ScreenPointer& p = s.screen[pointerId];
     if (!p.down) return;
-    RecordPoint(InputAction::Kind::PointerUp, screenPoint, pointerId);
+    RecordPoint(PointerListener::Kind::Up, screenPoint, pointerId);
     p.down = false;
     p.position = screenPoint;
     if (p.intercepted) {
@@ -410,7 +402,7 @@ bool UIEvents::IsHeld(const SceneObject& object) {
 bool UIEvents::ClickDirect(SceneObject& object) {
     SceneObject* target = HandlerTarget(&object);
     if (!target) return false;
-    RecordDirect(InputAction::Kind::Click, object, {});
+    RecordDirect(PointerListener::Kind::Click, object, {});
     const Handle<SceneObject> keep(target);
     const PointerEventData data = Data(-1, false, {}, {}, {});
     Dispatch(*target, Event::Down, data);
@@ -423,7 +415,7 @@ bool UIEvents::PressDirect(SceneObject& object) {
     if (FindDirect(object)) return true;
     SceneObject* target = HandlerTarget(&object);
     if (!target) return false;
-    RecordDirect(InputAction::Kind::Hold, object, {});
+    RecordDirect(PointerListener::Kind::Hold, object, {});
     State().direct.push_back({Handle<SceneObject>(&object), Handle<SceneObject>(target), {}});
     Dispatch(*target, Event::Down, Data(-1, false, {}, {}, {}));
     return true;
@@ -433,7 +425,7 @@ bool UIEvents::ReleaseDirect(SceneObject& object) {
     std::vector<DirectPress>& direct = State().direct;
     DirectPress* p = FindDirect(object);
     if (!p) return false;
-    RecordDirect(InputAction::Kind::Release, object, {});
+    RecordDirect(PointerListener::Kind::Release, object, {});
     const Handle<SceneObject> target = p->target;
     direct.erase(direct.begin() + (p - direct.data()));
     if (SceneObject* t = target.Get(); t && t->ActiveInHierarchy())
@@ -444,7 +436,7 @@ bool UIEvents::ReleaseDirect(SceneObject& object) {
 bool UIEvents::DragDirect(SceneObject& object, Vector2 delta) {
     DirectPress* p = FindDirect(object);
     if (!p) return false;
-    RecordDirect(InputAction::Kind::Drag, object, delta);
+    RecordDirect(PointerListener::Kind::Drag, object, delta);
     p->frameDelta = p->frameDelta + delta;
     if (SceneObject* t = p->target.Get(); t && t->ActiveInHierarchy())
         Dispatch(*t, Event::Drag, Data(-1, false, {}, {}, delta));

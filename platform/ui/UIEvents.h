@@ -58,6 +58,18 @@ struct PressResult {
     std::string Describe(std::string_view path) const;
 };
 
+// Hears every pointer event UIEvents is handed, for a session recording (installed by the
+// input layer's recorder, which sits above this one).
+class PointerListener {
+public:
+    enum class Kind { Down, Move, Up, Click, Hold, Release, Drag };
+    virtual ~PointerListener() = default;
+    // A press at a screen point, whoever makes it (a press by object is one at its centre).
+    virtual void AtPoint(Kind kind, Vector2 point, int pointer) = 0;
+    // A press regardless of the screen, by the object's path; `delta` for a drag.
+    virtual void Direct(Kind kind, const std::string& path, Vector2 delta) = 0;
+};
+
 class UIEvents {
 public:
     // Screen pointers 0..kMaxPointers-1 (0 the mouse, 1..9 fingers); presses by object use
@@ -71,6 +83,8 @@ public:
     // worlds; whoever installs it removes it before it goes.
     static void Interceptor(PointerInterceptor* interceptor);
     static PointerInterceptor* Interceptor();
+    // The listener hearing pointer events, or none; whoever installs it removes it.
+    static void Listener(PointerListener* listener);
     // True while the interceptor blocks all game input (a full-screen ad is up).
     static bool GameInputBlocked();
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/device/Device.h"
-#include "platform/kits/VehicleSettings.h"
 #include "platform/ui/UIEvents.h"
 
 namespace platform::window {
@@ -79,6 +79,10 @@ int AxisIndex(InputAxis a) {
 
 void SdlInput::WindowSize(int width, int height) {
     if (width > 0 && height > 0) windowWidth_ = width, windowHeight_ = height;
+}
+
+void SdlInput::SteeringScheme(std::function<int()> scheme) {
+    schemeSource_ = std::move(scheme);
 }
 
 Vector2 SdlInput::Screen() const {
@@ -214,7 +218,7 @@ void SdlInput::MouseButton(const SDL_MouseButtonEvent& button, bool down) {
     if (button.button != SDL_BUTTON_RIGHT) return;
     if (down && !Blocked()) {
         schemeHeld_ = true;
-        scheme_ = kits::VehicleSettings::MobileController();
+        scheme_ = schemeSource_ ? schemeSource_() : 0;
         schemePress_ = {static_cast<float>(button.x), static_cast<float>(button.y)};
         SchemeDrag(schemePress_.x, schemePress_.y);
     } else if (!down && schemeHeld_) {

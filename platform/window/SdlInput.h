@@ -11,8 +11,9 @@
 // sideways (Steer, WalkX); Space brakes; Escape is the device back key; Return, LeftShift
 // and E are passed through as keys. Key repeats are ignored.
 //
-// Steering scheme of the driving kit (VehicleSettings::MobileController), on the right
-// mouse button held down:
+// Steering scheme of the driving kit (VehicleSettings::MobileController, read through the
+// source the front end sets with SteeringScheme: the kit sits above this layer; none reads
+// 0), on the right mouse button held down:
 //   0 touch buttons  the on-screen buttons, clicked or held with the mouse (no extra input)
 //   1 tilt           the pointer's sideways offset from the window's centre tilts the phone:
 //                    full lock at a quarter of the width
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/input/InputSource.h"
 #include "platform/math/Vector2.h"
@@ -43,6 +45,8 @@ public:
     // The window's client area in window units (mouse coordinates); the screen in pixels
     // is the device's (Device::ScreenWidth/Height).
     void WindowSize(int width, int height);
+    // Where a right-button press reads the steering scheme (0..3).
+    void SteeringScheme(std::function<int()> scheme);
 
     // Maps one event. Events of no interest are ignored.
     void Handle(const SDL_Event& event);
@@ -89,6 +93,7 @@ private:
     bool wasBlocked_ = false;
     bool schemeHeld_ = false;
     int scheme_ = 0;
+    std::function<int()> schemeSource_;
     Vector2 schemePress_;
     float padStickX_ = 0, padStickY_ = 0, padRightX_ = 0, padThrottle_ = 0, padReverse_ = 0;
 };

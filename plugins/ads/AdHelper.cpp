@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "core/StaticVariables.h"
-#include "frontend/TopBarHandler.h"
+#include "plugins/ads/AdHost.h"
 #include "plugins/ads/HalvoAdsHandler.h"
 
 using Halvo::AdPlugin::Manager::HalvoAdsHandler;
@@ -14,13 +13,6 @@ namespace {
 
 HalvoAdsHandler* Manager() {
     return HalvoAdsHandler::Instance.Get();
-}
-
-// Switches one of the top bar's banner backdrops, when the top bar is there.
-void SetBackdrop(platform::Handle<platform::SceneObject> TopBarHandler::*backdrop, bool active) {
-    TopBarHandler* topBar = TopBarHandler::Instance.Get();
-    if (!topBar) return;
-    if (platform::SceneObject* object = (topBar->*backdrop).Get()) object->SetActive(active);
 }
 
 }  // namespace
@@ -34,14 +26,14 @@ void AdHelper::ShowTopBanner() {
     HalvoAdsHandler* manager = Manager();
     if (!manager || isShowingTopBanner()) return;
     HideAdaptiveBanner();
-    SetBackdrop(&TopBarHandler::TopBannerBG, true);
+    AdHost::SetBackdrop(AdHost::Backdrop::TopBanner, true);
     manager->ShowBanner();
 }
 
 void AdHelper::HideTopBanner() {
     HalvoAdsHandler* manager = Manager();
     if (!manager) return;
-    SetBackdrop(&TopBarHandler::TopBannerBG, false);
+    AdHost::SetBackdrop(AdHost::Backdrop::TopBanner, false);
     manager->HideBanner();
 }
 
@@ -49,14 +41,14 @@ void AdHelper::ShowAdaptiveBanner() {
     HalvoAdsHandler* manager = Manager();
     if (!manager) return;
     HideTopBanner();
-    SetBackdrop(&TopBarHandler::AdaptiveBG, true);
+    AdHost::SetBackdrop(AdHost::Backdrop::Adaptive, true);
     manager->ShowAdaptiveBanner();
 }
 
 void AdHelper::HideAdaptiveBanner() {
     HalvoAdsHandler* manager = Manager();
     if (!manager) return;
-    SetBackdrop(&TopBarHandler::AdaptiveBG, false);
+    AdHost::SetBackdrop(AdHost::Backdrop::Adaptive, false);
     manager->HideAdaptiveBanner();
 }
 
@@ -84,19 +76,19 @@ void AdHelper::ShowRewardedAd(std::function<void()> onSuccess, std::function<voi
     } else if (manager->IsInterstitialAvailable()) {
         // A plain interstitial under the rewarded placement rewards when it closes.
         manager->ShowInterstitial(AdEvent::Rewarded, std::move(onSuccess));
-    } else if (TopBarHandler* topBar = TopBarHandler::Instance.Get()) {
-        topBar->ShowMessage(kRewardedNotAvailable);
+    } else {
+        AdHost::ShowMessage(kRewardedNotAvailable);
     }
 }
 
 void AdHelper::ShowAppOpen(std::function<void()> onClose) {
     HalvoAdsHandler* manager = Manager();
     if (!manager) return;
-    if (!manager->IsAppOpenAvailable() || StaticVariables::AppOpenShown()) {
+    if (!manager->IsAppOpenAvailable() || AdHost::AppOpenShown()) {
         if (onClose) onClose();
         return;
     }
-    StaticVariables::AppOpenShown(true);
+    AdHost::AppOpenShown(true);
     HideTopBanner();
     HideAdaptiveBanner();
     manager->ShowAppOpen(std::move(onClose));

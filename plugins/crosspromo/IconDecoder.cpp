@@ -1,11 +1,8 @@
 #include "plugins/crosspromo/IconDecoder.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -37,10 +34,8 @@ struct Ledgered {
 };
 
 bool Header(std::span<const uint8_t> bytes, int& w, int& h) {
-    int channels = 0;
-    return !bytes.empty() && bytes.size() <= static_cast<size_t>(INT_MAX) &&
-           stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
-           w > 0 && h > 0 && int64_t{w} * h <= IconDecoder::kMaxIconPixels;
+    return platform::Texture::ReadSize(bytes, w, h) && w > 0 && h > 0 &&
+           int64_t{w} * h <= IconDecoder::kMaxIconPixels;
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ protected:
         Device::ScreenSize(1920, 1080);
         kits::VehicleSettings::Reset();
         input = std::make_shared<SdlInput>();
+        input->SteeringScheme([] { return kits::VehicleSettings::MobileController(); });
         input->WindowSize(kWindowW, kWindowH);
         InstallInput(world, input);
         canvas = world.CreateObject("Canvas");

@@ -1,13 +1,25 @@
-#include "app/WindowFeed.h"
+#include "platform/window/WindowFeed.h"
+
+#include <SDL2/SDL_events.h>
 
 #include <fmt/format.h>
 
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/json/BoundedJson.h"
+#include "platform/window/EventPump.h"
 
-namespace app {
+namespace platform::window {
+
+struct WindowFeed::Frames {
+    struct Frame {
+        double frameTime = 1.0 / 60.0;
+        std::vector<SDL_Event> events;
+    };
+    std::vector<Frame> list;
+};
 
 namespace {
 
@@ -59,8 +71,7 @@ SDL_Event ReadEvent(const json& e) {
 
 }  // namespace
 
-std::optional<std::vector<WindowFeedFrame>> LoadWindowFeed(const std::filesystem::path& file,
-                                                           std::string& error) {
+std::optional<WindowFeed> WindowFeed::Load(const std::filesystem::path& file, std::string& error) {
     std::string text;
     if (platform::ReadRegularFile(file, 16u << 20, text) != platform::FileRead::kRead) {
         error = file.string() + ": cannot be read";
@@ -71,10 +82,11 @@ std::optional<std::vector<WindowFeedFrame>> LoadWindowFeed(const std::filesystem
         error = file.string() + ": " + parse.Message();
         return std::nullopt;
     }
-    std::vector<WindowFeedFrame> frames;
+    auto loaded = std::make_shared<Frames>();
+    std::vector<Frames::Frame>& frames = loaded->list;
     try {
         for (const json& f : doc.at("frames")) {
-            WindowFeedFrame frame;
+            Frames::Frame frame;
             frame.frameTime = f.at("dt").get<double>();
             if (!(frame.frameTime > 0 && frame.frameTime <= 1))
                 throw std::runtime_error("\"dt\" must be seconds in (0, 1]");
@@ -86,7 +98,19 @@ std::optional<std::vector<WindowFeedFrame>> LoadWindowFeed(const std::filesystem
         error = fmt::format("{}: frame {}: {}", file.string(), frames.size(), e.what());
         return std::nullopt;
     }
-    return frames;
+    return WindowFeed(std::move(loaded));
 }
 
-}  // namespace app
+size_t WindowFeed::FrameCount() const {
+    return frames_->list.size();
+}
+
+double WindowFeed::FrameTime(size_t frame) const {
+    return frames_->list.at(frame).frameTime;
+}
+
+void WindowFeed::Feed(size_t frame, EventPump& pump) const {
+    for (const SDL_Event& event : frames_->list.at(frame).events) pump.Queue(event);
+}
+
+}  // namespace platform::window

@@ -1,4 +1,4 @@
-#include "platform/ui/ScreenView.h"
+#include "platform/view/ScreenView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/core/World.h"
+#include "platform/scene/Template.h"

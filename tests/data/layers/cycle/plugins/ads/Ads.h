@@ -1,0 +1,2 @@
+#pragma once
+#include "plugins/crosspromo/Icon.h"

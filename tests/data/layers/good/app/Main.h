@@ -1,0 +1,3 @@
+#pragma once
+#include "frontend/Menu.h"
+#include "platform/core/World.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "gameplay/Level.h"
+#include "farming/Cow.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "plugins/analytics/Events.h"
+#include "platform/kits/Kit.h"

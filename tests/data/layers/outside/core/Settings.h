@@ -1,0 +1,3 @@
+#pragma once
+#include "tests/platform/Presses.h"
+#include "bench/CountingAllocator.h"

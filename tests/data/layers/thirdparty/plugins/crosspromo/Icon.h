@@ -1,0 +1,3 @@
+#pragma once
+#include <stb_image.h>
+#include <curl/curl.h>

@@ -1,0 +1,2 @@
+#pragma once
+#include "plugins/ads/Ads.h"
