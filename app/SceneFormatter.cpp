@@ -443,8 +443,11 @@ void StripObject(Node& o, int depth) {
     is("scale", "[1, 1, 1]");
     const Node* id = o.Find("id");
     const Node* name = o.Find("name");
-    if (name && !name->open && id && !id->open && AsJson(*name) == AsJson(*id)) o.Erase("name");
-    if (name && !name->open && !id && AsJson(*name) == "Object") o.Erase("name");
+    // Erasing frees the name's node: one test, then at most one erase.
+    if (name && !name->open && id && !id->open && AsJson(*name) == AsJson(*id))
+        o.Erase("name");
+    else if (name && !name->open && !id && AsJson(*name) == "Object")
+        o.Erase("name");
     if (Node* components = o.Find("components"); components && components->open == '[')
         for (Member& m : components->members)
             if (m.value->open == '{') StripComponent(*m.value);
