@@ -14,7 +14,7 @@
 // cheap one. Exits 1 on any miss.
 //
 // To see where a measured frame allocates: break on MallocWhileMeasuring in gdb (run with
-// TILLBROOK_TRACE_MALLOC=1).
+// TILLBROOK_TRACE_MALLOC=1). TILLBROOK_LEVEL=N plays level N alone.
 
 #include <sqlite3.h>
 
@@ -148,9 +148,17 @@ LevelFigures PlayLevel(const LevelPlay& play, const std::filesystem::path& folde
                 bench::CountMallocs(true);
                 before = bench::MallocTotals();
             }
+            const int builds = platform::NavMesh::BuildCount();
+            const int tiles = platform::NavMesh::TileBuildCount();
             const auto t0 = std::chrono::steady_clock::now();
             world.Step(kFrameTime);
-            times[static_cast<size_t>(i)] = Ms(std::chrono::steady_clock::now() - t0);
+            const double ms = Ms(std::chrono::steady_clock::now() - t0);
+            times[static_cast<size_t>(i)] = ms;
+            if (ms > kTargetMaxFrameMs)
+                std::printf("  level %d frame %d: %.3f ms, %d navigation updates, %d of %d tiles\n",
+                            play.level, i + 2, ms, platform::NavMesh::BuildCount() - builds,
+                            platform::NavMesh::TileBuildCount() - tiles,
+                            platform::NavMesh::TileCount());
         }
         bench::CountMallocs(false);
         bench::TraceMallocs(false);
@@ -160,7 +168,7 @@ LevelFigures PlayLevel(const LevelPlay& play, const std::filesystem::path& folde
 
         const auto worst = std::max_element(times.begin(), times.end());
         f.maxFrameMs = *worst;
-        f.maxFrameIndex = static_cast<int>(worst - times.begin()) + 1;
+        f.maxFrameIndex = static_cast<int>(worst - times.begin()) + 2;
         double sum = 0;
         for (double t : times) sum += t;
         f.meanFrameMs = sum / static_cast<double>(times.size());
@@ -189,7 +197,10 @@ int main() {
     bool ok = true;
     double worstMax = 0, busiestMedian = 0, worstAllocs = 0, firstLoad = 0;
     int worstLevel = 0, busiestLevel = 0, allocLevel = 0;
+    // TILLBROOK_LEVEL=N plays level N alone (for a profiler).
+    const char* only = std::getenv("TILLBROOK_LEVEL");
     for (const LevelPlay& play : kPlays) {
+        if (only && std::atoi(only) != play.level) continue;
         const LevelFigures f = PlayLevel(play, folder);
         if (!f.error.empty()) {
             std::printf("level %d: %s: FAIL\n", play.level, f.error.c_str());
