@@ -96,12 +96,12 @@ bool SeedPreferences(const std::filesystem::path& folder, int selected, std::str
     }
     const std::string sql =
         "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
-        "INSERT INTO prefs VALUES('" + std::string(PrefsConstants::UserConsent) + "','int',1);" +
-        "INSERT INTO prefs VALUES('" + PrefsConstants::Coins + "','int'," +
-        std::to_string(kStartCoins) + ");" + "INSERT INTO prefs VALUES('" +
-        PrefsConstants::SelectedLevel + "','int'," + std::to_string(selected) + ");" +
-        "INSERT INTO prefs VALUES('" + PrefsConstants::UnlockedLevels + "','int'," +
-        std::to_string(selected + 1) + ");";
+        "INSERT INTO prefs VALUES('" +
+        std::string(PrefsConstants::UserConsent) + "','int',1);" + "INSERT INTO prefs VALUES('" +
+        PrefsConstants::Coins + "','int'," + std::to_string(kStartCoins) + ");" +
+        "INSERT INTO prefs VALUES('" + PrefsConstants::SelectedLevel + "','int'," +
+        std::to_string(selected) + ");" + "INSERT INTO prefs VALUES('" +
+        PrefsConstants::UnlockedLevels + "','int'," + std::to_string(selected + 1) + ");";
     const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     if (!ok) error = "cannot seed the preference file";
@@ -190,10 +190,10 @@ int main() {
     if (!platform::FileHost::Install(platform::FileHost::kEmbedded, &error))
         std::fprintf(stderr, "bench_level_frames: %s\n", error.c_str());
 
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tillbrook-bench-levels-" + std::to_string(getpid()));
-    std::printf("%-6s %-20s %9s %9s %9s %9s %11s %7s\n", "level", "timeline", "load_ms",
-                "max_ms", "median_ms", "mean_ms", "allocs/frm", "coins");
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tillbrook-bench-levels-" + std::to_string(getpid()));
+    std::printf("%-6s %-20s %9s %9s %9s %9s %11s %7s\n", "level", "timeline", "load_ms", "max_ms",
+                "median_ms", "mean_ms", "allocs/frm", "coins");
     bool ok = true;
     double worstMax = 0, busiestMedian = 0, worstAllocs = 0, firstLoad = 0;
     int worstLevel = 0, busiestLevel = 0, allocLevel = 0;

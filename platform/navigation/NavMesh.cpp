@@ -37,7 +37,8 @@ void Build(struct Navigation& nav, int maxTiles);
 
 // One world's mesh, its query object and the scratch the queries reuse. As a frame system it
 // builds a freshly loaded scene's whole mesh before the scene's first frame runs, and gives
-// each frame its budget of tiles.
+// each frame its budget of tiles for the changes in play. Outside a frame (tools, tests) and
+// in a world that never loaded a scene, a query brings the whole mesh up to date.
 struct Navigation final : FrameSystem {
     void BeginFrame(World& w) override {
         inFrame = true;
@@ -53,7 +54,7 @@ struct Navigation final : FrameSystem {
     bool inFrame = false;  // queries outside a frame (tools, tests) bring it all up to date
     int tilesLeft = 0;
     uint64_t targetVersion = 0;  // the version the tiles are being built for
-    uint64_t builtVersion = 0;  // Collider::NavigationVersion() the mesh was built at
+    uint64_t builtVersion = 0;   // Collider::NavigationVersion() the mesh was built at
     int buildCount = 0;
     int tileBuilds = 0;
     TiledNavMesh mesh;
@@ -93,15 +94,15 @@ void Build(Navigation& nav, int maxTiles) {
     nav.queryReady = false;
     if (!nav.mesh.Mesh()) return;
     if (!nav.query) nav.query.reset(dtAllocNavMeshQuery());
-    nav.queryReady =
-        nav.query && dtStatusSucceed(nav.query->init(nav.mesh.Mesh(), kMaxNodes));
+    nav.queryReady = nav.query && dtStatusSucceed(nav.query->init(nav.mesh.Mesh(), kMaxNodes));
 }
 
 // The mesh as of the scene's current colliders; null when there is none.
 dtNavMeshQuery* Ready(Navigation* nav) {
     if (!nav) return nullptr;
     if (nav->builtVersion != Collider::NavigationVersion() || nav->mesh.Pending()) {
-        if (!nav->inFrame)
+        // A world built in code, without a scene load, gets its mesh whole when asked.
+        if (!nav->inFrame || nav->world->SceneLoadCount() == 0)
             Build(*nav, kNoLimit);
         else if (nav->tilesLeft > 0) {
             const int before = nav->tileBuilds;

@@ -4,8 +4,10 @@
 // without a body is an obstacle carved out of it (with the agent's radius as margin). It is
 // brought up to date at the first query after the set of walkable and obstacle colliders
 // changed (a scene load, one enabled or disabled, a walkable or trigger flag switched): the
-// mesh is tiled, and only the tiles the change reaches are built again. Moving a collider
-// alone does not rebuild it.
+// mesh is tiled, and only the tiles the change reaches are built again. A loaded scene's
+// mesh is built whole before its first frame; a change in play is taken up one tile a frame,
+// the other tiles answering as they were until their turn. Moving a collider alone does not
+// rebuild it.
 //
 // Agent: radius 0.5, height 2, step 0.45, slopes up to 45 degrees.
 

@@ -265,14 +265,21 @@ void TiledNavMesh::Signatures(const NavMeshInput& input, std::vector<uint64_t>& 
     const float border = borderCells_ * cellSize_;
     for (size_t i = 0; i < input.items.size(); ++i) {
         const NavMeshInput::Item& item = input.items[i];
-        const int x0 = std::max(0, static_cast<int>(std::floor((item.min[0] - border - bmin_[0]) / tileSize_)));
-        const int x1 = std::min(tilesX_ - 1, static_cast<int>(std::floor((item.max[0] + border - bmin_[0]) / tileSize_)));
-        const int z0 = std::max(0, static_cast<int>(std::floor((item.min[2] - border - bmin_[2]) / tileSize_)));
-        const int z1 = std::min(tilesZ_ - 1, static_cast<int>(std::floor((item.max[2] + border - bmin_[2]) / tileSize_)));
+        const int x0 = std::max(
+            0, static_cast<int>(std::floor((item.min[0] - border - bmin_[0]) / tileSize_)));
+        const int x1 =
+            std::min(tilesX_ - 1,
+                     static_cast<int>(std::floor((item.max[0] + border - bmin_[0]) / tileSize_)));
+        const int z0 = std::max(
+            0, static_cast<int>(std::floor((item.min[2] - border - bmin_[2]) / tileSize_)));
+        const int z1 =
+            std::min(tilesZ_ - 1,
+                     static_cast<int>(std::floor((item.max[2] + border - bmin_[2]) / tileSize_)));
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 // A sum, so that the order colliders are found in does not matter.
-                out[static_cast<size_t>(z) * tilesX_ + x] += Hash(kHashSeed, &item.hash, sizeof item.hash);
+                out[static_cast<size_t>(z) * tilesX_ + x] +=
+                    Hash(kHashSeed, &item.hash, sizeof item.hash);
             }
     }
 }
@@ -392,8 +399,9 @@ bool TiledNavMesh::BuildTile(const NavMeshInput& in, const NavMeshAgent& agent, 
     tileTriangles_.clear();
     for (const NavMeshInput::Item& item : in.items)
         if (item.obstacle < 0 && Overlaps(item, cfg.bmin, cfg.bmax))
-            tileTriangles_.insert(tileTriangles_.end(), in.triangles.begin() + item.firstTriangle * 3,
-                                  in.triangles.begin() + (item.firstTriangle + item.triangleCount) * 3);
+            tileTriangles_.insert(
+                tileTriangles_.end(), in.triangles.begin() + item.firstTriangle * 3,
+                in.triangles.begin() + (item.firstTriangle + item.triangleCount) * 3);
     const int ntris = static_cast<int>(tileTriangles_.size() / 3);
     if (ntris == 0) return false;
     const int nverts = static_cast<int>(in.vertices.size() / 3);

@@ -733,6 +733,13 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers);
 }
 
+bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const {
+    const int32_t slot = rb.physicsSlot_;
+    if (slot < 0 || slot >= static_cast<int32_t>(impl_->bodies.size())) return false;
+    const Impl::BodyEntry& b = *impl_->bodies[slot];
+    return b.rb.Get() == &rb && b.inWorld && b.body->getActivationState() == ISLAND_SLEEPING;
+}
+
 size_t PhysicsWorld::ColliderCount() const {
     return impl_->colliders.size();
 }
