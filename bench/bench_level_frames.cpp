@@ -70,7 +70,8 @@ constexpr LevelPlay kPlays[] = {
 };
 
 struct LevelFigures {
-    double loadMs = 0;
+    double loadMs = 0;   // load request to the end of the first frame
+    double sceneMs = 0;  // of which the scene itself: read, checked, built
     double maxFrameMs = 0;
     int maxFrameIndex = 0;
     double medianFrameMs = 0;
@@ -135,8 +136,10 @@ LevelFigures PlayLevel(const LevelPlay& play, const std::filesystem::path& folde
             f.error = "the gameplay scene does not load";
             return f;
         }
+        const auto loaded = std::chrono::steady_clock::now();
         world.Step(kFrameTime);
         f.loadMs = Ms(std::chrono::steady_clock::now() - loadStart);
+        f.sceneMs = Ms(loaded - loadStart);
 
         const int frames = static_cast<int>(kLevelSeconds / kFrameTime + 0.5) - 1;
         std::vector<double> times(static_cast<size_t>(frames));
@@ -192,8 +195,8 @@ int main() {
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("tillbrook-bench-levels-" + std::to_string(getpid()));
-    std::printf("%-6s %-20s %9s %9s %9s %9s %11s %7s\n", "level", "timeline", "load_ms", "max_ms",
-                "median_ms", "mean_ms", "allocs/frm", "coins");
+    std::printf("%-6s %-20s %9s %9s %9s %9s %9s %11s %7s\n", "level", "timeline", "load_ms",
+                "scene_ms", "max_ms", "median_ms", "mean_ms", "allocs/frm", "coins");
     bool ok = true;
     double worstMax = 0, busiestMedian = 0, worstAllocs = 0, firstLoad = 0;
     int worstLevel = 0, busiestLevel = 0, allocLevel = 0;
@@ -207,8 +210,8 @@ int main() {
             ok = false;
             continue;
         }
-        std::printf("%-6d %-20s %9.3f %9.3f %9.4f %9.4f %11.3f %7d   (worst frame %d)\n",
-                    play.level, play.timeline, f.loadMs, f.maxFrameMs, f.medianFrameMs,
+        std::printf("%-6d %-20s %9.3f %9.3f %9.3f %9.4f %9.4f %11.3f %7d   (worst frame %d)\n",
+                    play.level, play.timeline, f.loadMs, f.sceneMs, f.maxFrameMs, f.medianFrameMs,
                     f.meanFrameMs, f.allocationsPerFrame, f.coinsAfter, f.maxFrameIndex);
         if (f.coinsAfter <= kStartCoins) {
             std::printf("level %d: not won (coins %d): FAIL\n", play.level, f.coinsAfter);
