@@ -1,6 +1,6 @@
 #include "app/WindowFrontEnd.h"
 
-#include <SDL2/SDL.h>
+#include "platform/window/LazyLibraries.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "platform/window/SdlInput.h"
 
-#include <SDL2/SDL.h>
+#include "platform/window/LazyLibraries.h"
 
 #include <algorithm>
 #include <cmath>
