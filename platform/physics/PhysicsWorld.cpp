@@ -27,9 +27,10 @@ constexpr float kGravity = -9.81f;
 // Below this a pose or placement counts as unchanged (float noise of re-deriving it).
 constexpr float kPoseEpsilon = 1e-4f;
 // A dynamic body slower than this (m/s, rad/s) for Bullet's deactivation time (2 s) rests
-// until something touches, moves or pushes it.
-constexpr float kSleepLinearSpeed = 0.1f;
-constexpr float kSleepAngularSpeed = 0.1f;
+// until something touches, moves or pushes it. A box lying on a box jitters at up to about
+// 0.1 m/s now and then, which would keep it awake for good below that.
+constexpr float kSleepLinearSpeed = 0.3f;
+constexpr float kSleepAngularSpeed = 0.3f;
 
 btVector3 ToBt(Vector3 v) {
     return {v.x, v.y, v.z};
