@@ -1,5 +1,7 @@
 #include "app/WindowFrontEnd.h"
 
+#include "platform/system/LazyLibraries.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

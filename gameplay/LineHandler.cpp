@@ -36,7 +36,7 @@ void LineHandler::Update() {
     platform::LineRenderer* line = onRoadLineRenderer.Get();
     if (!line) return;
 
-    auto* target = GetWorld().FindObjectOfType<platform::kits::NavigationTarget>();
+    platform::kits::NavigationTarget* target = Target();
     GameManager* manager = GameManager::Instance.Get();
     platform::SceneObject* player = manager ? manager->CurrentPlayer() : nullptr;
     if (!player || !target) {
@@ -68,6 +68,15 @@ void LineHandler::Update() {
             line->SetPosition(i, p);
         }
     }
+}
+
+platform::kits::NavigationTarget* LineHandler::Target() {
+    using platform::kits::NavigationTarget;
+    if (targetChanges_ != NavigationTarget::Changes()) {
+        target_ = GetWorld().FindObjectOfType<NavigationTarget>();
+        targetChanges_ = NavigationTarget::Changes();
+    }
+    return target_.Get();
 }
 
 void LineHandler::ToggleLineRenderer(bool toggle) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/kits/NavigationTarget.h"
 
 namespace platform {
 class LineRenderer;
@@ -32,4 +33,11 @@ class LineHandler : public platform::Component {
 
     // Switches the drawing of the line (the renderer) on or off.
     void ToggleLineRenderer(bool toggle);
+
+private:
+    // The first active navigation target, looked up again only when targets changed.
+    platform::kits::NavigationTarget* Target();
+
+    platform::Handle<platform::kits::NavigationTarget> target_;
+    uint64_t targetChanges_ = 0;  // NavigationTarget::Changes() when target_ was found
 };

@@ -1,7 +1,6 @@
 #include "platform/audio/SdlAudioBackend.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
+#include "platform/system/LazyLibraries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +86,10 @@ private:
 };
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
+    if (std::string missing; !lazy::LoadSdl(&missing) || !lazy::LoadMixer(&missing)) {
+        if (error) *error = "no audio: " + missing;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no audio: ") + SDL_GetError();
         return nullptr;

@@ -480,6 +480,7 @@ bool World::LoadSceneNow(std::string_view name) {
     World* outer = gCurrent;
     gCurrent = this;
     UnloadScene();
+    ++sceneLoads_;
     bool ok = false;
     if (!sceneSource_) {
         std::fprintf(stderr, "cannot load scene \"%.*s\": no scene source\n",

@@ -145,6 +145,8 @@ public:
     bool LoadSceneNow(std::string_view name);
     const std::string& ActiveSceneName() const { return activeScene_; }
     int ActiveSceneBuildIndex() const { return activeBuildIndex_; }
+    // Scene loads so far (systems that prepare a scene's data once per load read it).
+    uint64_t SceneLoadCount() const { return sceneLoads_; }
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return quitRequested_; }
     int ExitCode() const { return exitCode_; }
@@ -191,6 +193,7 @@ private:
     SceneSource* sceneSource_ = nullptr;
     std::string activeScene_;
     int activeBuildIndex_ = -1;
+    uint64_t sceneLoads_ = 0;
     std::string pendingScene_;
     bool scenePending_ = false;
     bool quitRequested_ = false;

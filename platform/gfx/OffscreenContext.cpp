@@ -1,7 +1,6 @@
 #include "platform/gfx/OffscreenContext.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+#include "platform/system/LazyLibraries.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +69,11 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     // Pictures must come out the same on every machine, so always Mesa's software rasteriser,
     // whatever GPU there is. Set only when the user has not chosen otherwise.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::string missing;
+    if (!lazy::LoadEgl(&missing) || !lazy::LoadTtf(&missing)) {
+        Fail(error, "offscreen rendering is not available: " + missing);
+        return nullptr;
+    }
 
     auto impl = std::make_unique<Impl>();
     std::unique_ptr<OffscreenContext> result(new OffscreenContext(std::move(impl), width, height));

@@ -1,5 +1,5 @@
 #pragma once
-// Writes an RGBA8 image as a PNG file (through stb_image_write).
+// Writes an RGBA8 image as a PNG file (deflated by zlib at its fastest level).
 
 #include <cstdint>
 #include <filesystem>

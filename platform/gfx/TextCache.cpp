@@ -1,7 +1,6 @@
 #include "platform/gfx/TextCache.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "platform/system/LazyLibraries.h"
 
 #include <algorithm>
 #include <functional>

@@ -129,7 +129,11 @@ private:
                     type.setInt(p, v.value);
                     return true;
                 }
-            return Fail(where, "\"" + Excerpt(name) + "\" names no value", j);
+            // Built by append: GCC 12 at -O3 warns falsely on "literal" + std::string&&.
+            std::string what = "\"";
+            what += Excerpt(name);
+            what += "\" names no value";
+            return Fail(where, what, j);
         }
         return Fail(where, "expected an integer code or a value name", j);
     }

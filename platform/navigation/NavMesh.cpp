@@ -9,6 +9,7 @@
 
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshBuilder.h"
+#include "platform/navigation/NavMeshMemory.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -26,14 +27,40 @@ struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 };
 
-// One world's mesh, its query object and the scratch the queries reuse.
-struct Navigation {
+// Tiles built in one frame at most when the colliders change in play: a few hundred
+// microseconds each, so that no frame waits long; the tiles not yet built keep answering as
+// they were.
+constexpr int kTilesPerFrame = 1;
+constexpr int kNoLimit = 1 << 30;
+
+void Build(struct Navigation& nav, int maxTiles);
+
+// One world's mesh, its query object and the scratch the queries reuse. As a frame system it
+// builds a freshly loaded scene's whole mesh before the scene's first frame runs, and gives
+// each frame its budget of tiles for the changes in play. Outside a frame (tools, tests) and
+// in a world that never loaded a scene, a query brings the whole mesh up to date.
+struct Navigation final : FrameSystem {
+    void BeginFrame(World& w) override {
+        inFrame = true;
+        tilesLeft = kTilesPerFrame;
+        if (w.SceneLoadCount() == preparedLoad) return;
+        preparedLoad = w.SceneLoadCount();
+        if (builtVersion != Collider::NavigationVersion() || mesh.Pending()) Build(*this, kNoLimit);
+    }
+    void EndFrame(World&) override { inFrame = false; }
+
     const World* world = nullptr;
-    uint64_t builtVersion = 0;  // Collider::NavigationVersion() the mesh was built at
+    uint64_t preparedLoad = 0;
+    bool inFrame = false;  // queries outside a frame (tools, tests) bring it all up to date
+    int tilesLeft = 0;
+    uint64_t targetVersion = 0;  // the version the tiles are being built for
+    uint64_t builtVersion = 0;   // Collider::NavigationVersion() the mesh was built at
     int buildCount = 0;
-    NavMeshData mesh;
+    int tileBuilds = 0;
+    TiledNavMesh mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
-    NavMeshInput input;
+    bool queryReady = false;
+    NavMeshInput input;  // kept between builds: collecting again reuses its storage
     dtPolyRef polys[kMaxPolys];
     float straight[kMaxCorners * 3];
 };
@@ -53,29 +80,37 @@ Navigation* Current() {
     return nullptr;
 }
 
-bool Build(Navigation& nav) {
-    nav.builtVersion = Collider::NavigationVersion();
-    ++nav.buildCount;
-    nav.query.reset();
-    nav.mesh.reset();
+// Brings the mesh up to the scene's colliders: only the tiles whose ground or obstacles
+// changed are built again.
+void Build(Navigation& nav, int maxTiles) {
+    const uint64_t version = Collider::NavigationVersion();
+    if (nav.targetVersion != version) ++nav.buildCount;
+    nav.targetVersion = version;
     NavMeshBuilder::Collect(*nav.world, nav.input);
-    nav.mesh = NavMeshBuilder::Build(nav.input, NavMeshAgent{});
-    nav.input = {};  // the scene's triangles are not needed until the next build
-    if (!nav.mesh) return false;
-    nav.query.reset(dtAllocNavMeshQuery());
-    if (!nav.query || dtStatusFailed(nav.query->init(nav.mesh.get(), kMaxNodes))) {
-        nav.query.reset();
-        nav.mesh.reset();
-        return false;
-    }
-    return true;
+    const int built = nav.mesh.Update(nav.input, NavMeshAgent{}, maxTiles);
+    nav.tileBuilds += built;
+    if (!nav.mesh.Pending()) nav.builtVersion = version;
+    if (!nav.mesh.Replaced() && nav.queryReady) return;
+    nav.queryReady = false;
+    if (!nav.mesh.Mesh()) return;
+    if (!nav.query) nav.query.reset(dtAllocNavMeshQuery());
+    nav.queryReady = nav.query && dtStatusSucceed(nav.query->init(nav.mesh.Mesh(), kMaxNodes));
 }
 
 // The mesh as of the scene's current colliders; null when there is none.
 dtNavMeshQuery* Ready(Navigation* nav) {
     if (!nav) return nullptr;
-    if (nav->builtVersion != Collider::NavigationVersion()) Build(*nav);
-    return nav->query.get();
+    if (nav->builtVersion != Collider::NavigationVersion() || nav->mesh.Pending()) {
+        // A world built in code, without a scene load, gets its mesh whole when asked.
+        if (!nav->inFrame || nav->world->SceneLoadCount() == 0)
+            Build(*nav, kNoLimit);
+        else if (nav->tilesLeft > 0) {
+            const int before = nav->tileBuilds;
+            Build(*nav, nav->tilesLeft);
+            nav->tilesLeft -= std::max(1, nav->tileBuilds - before);
+        }
+    }
+    return nav->queryReady ? nav->query.get() : nullptr;
 }
 
 dtQueryFilter Filter(int areaMask) {
@@ -151,11 +186,28 @@ int NavMesh::BuildCount() {
     return nav ? nav->buildCount : 0;
 }
 
+int NavMesh::TileBuildCount() {
+    const Navigation* nav = Current();
+    return nav ? nav->tileBuilds : 0;
+}
+
+int NavMesh::TileCount() {
+    const Navigation* nav = Current();
+    return nav ? nav->mesh.TileCount() : 0;
+}
+
 void InstallNavigation(World& world) {
+    navmemory::Install();
     auto& registry = Registry();
-    std::erase_if(registry, [&](const auto& n) { return n->world == &world; });
+    std::erase_if(registry, [&](const auto& n) {
+        if (n->world != &world) return false;
+        world.RemoveSystem(n.get());
+        return true;
+    });
     auto nav = std::make_unique<Navigation>();
     nav->world = &world;
+    nav->preparedLoad = world.SceneLoadCount();
+    world.AddSystem(nav.get());
     registry.push_back(std::move(nav));
 }
 

@@ -2,9 +2,12 @@
 // Path queries on the current world's navigation mesh. The mesh is built from the loaded
 // scene: the surfaces of the walkable colliders are the ground, every other solid collider
 // without a body is an obstacle carved out of it (with the agent's radius as margin). It is
-// rebuilt at the first query after the set of walkable and obstacle colliders changed (a
-// scene load, one enabled or disabled, a walkable or trigger flag switched); moving a
-// collider alone does not rebuild it.
+// brought up to date at the first query after the set of walkable and obstacle colliders
+// changed (a scene load, one enabled or disabled, a walkable or trigger flag switched): the
+// mesh is tiled, and only the tiles the change reaches are built again. A loaded scene's
+// mesh is built whole before its first frame; a change in play is taken up one tile a frame,
+// the other tiles answering as they were until their turn. Moving a collider alone does not
+// rebuild it.
 //
 // Agent: radius 0.5, height 2, step 0.45, slopes up to 45 degrees.
 
@@ -32,8 +35,11 @@ public:
     // Brings the mesh up to date now (otherwise the next query does). False when the scene
     // has no walkable ground.
     static bool Rebuild();
-    // Number of times the current world's mesh was built (tests).
+    // Number of times the current world's mesh was brought up to date (tests).
     static int BuildCount();
+    // Tiles built for the current world's mesh so far, and tiles the mesh has now.
+    static int TileBuildCount();
+    static int TileCount();
 };
 
 // Gives the world a navigation mesh, built on demand from its colliders.

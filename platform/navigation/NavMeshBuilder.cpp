@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/World.h"
+#include "platform/navigation/NavMeshMemory.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -27,6 +29,9 @@ constexpr unsigned short kGroundFlag = 1;
 constexpr float kCellSize = 0.4f;
 constexpr float kCellHeight = 0.1f;
 constexpr float kMaxCells = 1.0e6f;
+// Cells along a tile's side: small enough that a change rebuilds well under a millisecond.
+constexpr int kTileCells = 32;
+constexpr float kGridMarginHeight = 4.0f;
 
 // Adds a triangle wound so that its normal points away from `inside` (Recast takes a
 // triangle as ground when its normal points up).
@@ -89,14 +94,15 @@ void AddRound(NavMeshInput& in, const ColliderGeometry& g) {
         }
 }
 
-// Convex hull on the ground plane (x, z), counter-clockwise; Andrew's monotone chain.
-void Footprint(std::vector<Vector3>& points, std::vector<float>& out) {
+// Convex hull on the ground plane (x, z), counter-clockwise; Andrew's monotone chain. The
+// corners are appended to `out`; returns how many.
+int Footprint(std::vector<Vector3>& points, std::vector<Vector3>& hull, std::vector<float>& out) {
     std::sort(points.begin(), points.end(),
               [](Vector3 p, Vector3 q) { return p.x < q.x || (p.x == q.x && p.z < q.z); });
     auto cross = [](Vector3 o, Vector3 p, Vector3 q) {
         return (p.x - o.x) * (q.z - o.z) - (p.z - o.z) * (q.x - o.x);
     };
-    std::vector<Vector3> hull(points.size() * 2);
+    hull.resize(points.size() * 2);
     size_t k = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
@@ -107,12 +113,20 @@ void Footprint(std::vector<Vector3>& points, std::vector<float>& out) {
         hull[k++] = points[i];
     }
     if (k > 1) --k;  // the last point repeats the first
-    out.clear();
     for (size_t i = 0; i < k; ++i) out.insert(out.end(), {hull[i].x, 0.0f, hull[i].z});
+    return static_cast<int>(k);
 }
 
+uint64_t Hash(uint64_t h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+constexpr uint64_t kHashSeed = 14695981039346656037ull;
+
 void AddObstacle(NavMeshInput& in, const Collider& c, const ColliderGeometry& g) {
-    std::vector<Vector3> points;
+    std::vector<Vector3>& points = in.points;
+    points.clear();
     if (g.kind == ColliderGeometry::Kind::Sphere) {
         // The circumscribed octagon.
         const float r = g.radius / std::cos(kPi / 8);
@@ -132,13 +146,55 @@ void AddObstacle(NavMeshInput& in, const Collider& c, const ColliderGeometry& g)
         points.assign(corners, corners + 8);
     }
     NavMeshInput::Obstacle o;
-    Footprint(points, o.footprint);
-    if (o.footprint.size() < 9) return;  // degenerate: no area on the ground
+    o.firstCorner = static_cast<int>(in.corners.size() / 3);
+    o.cornerCount = Footprint(points, in.hull, in.corners);
+    if (o.cornerCount < 3) {  // degenerate: no area on the ground
+        in.corners.resize(static_cast<size_t>(o.firstCorner) * 3);
+        return;
+    }
     Vector3 min, max;
     c.WorldBounds(min, max);
     o.bottom = min.y;
     o.top = max.y;
-    in.obstacles.push_back(std::move(o));
+    NavMeshInput::Item item;
+    item.obstacle = static_cast<int>(in.obstacles.size());
+    item.min[0] = item.max[0] = in.corners[o.firstCorner * 3];
+    item.min[2] = item.max[2] = in.corners[o.firstCorner * 3 + 2];
+    for (int i = 0; i < o.cornerCount; ++i) {
+        const float* v = &in.corners[(o.firstCorner + i) * 3];
+        item.min[0] = std::min(item.min[0], v[0]);
+        item.max[0] = std::max(item.max[0], v[0]);
+        item.min[2] = std::min(item.min[2], v[2]);
+        item.max[2] = std::max(item.max[2], v[2]);
+    }
+    item.min[1] = o.bottom;
+    item.max[1] = o.top;
+    item.hash = Hash(kHashSeed, &in.corners[o.firstCorner * 3], sizeof(float) * 3 * o.cornerCount);
+    item.hash = Hash(item.hash, &o.bottom, sizeof(float));
+    item.hash = Hash(item.hash, &o.top, sizeof(float));
+    in.obstacles.push_back(o);
+    in.items.push_back(item);
+}
+
+// The ground item of the triangles from `firstTriangle` on.
+void AddGroundItem(NavMeshInput& in, int firstTriangle) {
+    NavMeshInput::Item item;
+    item.firstTriangle = firstTriangle;
+    item.triangleCount = static_cast<int>(in.triangles.size() / 3) - firstTriangle;
+    if (item.triangleCount == 0) return;
+    const float* first = &in.vertices[in.triangles[firstTriangle * 3] * 3];
+    for (int k = 0; k < 3; ++k) item.min[k] = item.max[k] = first[k];
+    uint64_t h = kHashSeed;
+    for (int t = firstTriangle * 3; t < static_cast<int>(in.triangles.size()); ++t) {
+        const float* v = &in.vertices[in.triangles[t] * 3];
+        for (int k = 0; k < 3; ++k) {
+            item.min[k] = std::min(item.min[k], v[k]);
+            item.max[k] = std::max(item.max[k], v[k]);
+        }
+        h = Hash(h, v, sizeof(float) * 3);
+    }
+    item.hash = h;
+    in.items.push_back(item);
 }
 
 // Recast's working data, freed whichever way the build ends.
@@ -157,36 +213,165 @@ struct Scratch {
     }
 };
 
+bool Overlaps(const NavMeshInput::Item& item, const float* min, const float* max) {
+    return item.min[0] <= max[0] && item.max[0] >= min[0] && item.min[2] <= max[2] &&
+           item.max[2] >= min[2];
+}
+
+unsigned int NextPowerOfTwo(unsigned int v) {
+    unsigned int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
 }  // namespace
 
+void NavMeshInput::Clear() {
+    vertices.clear();
+    triangles.clear();
+    obstacles.clear();
+    corners.clear();
+    items.clear();
+}
+
 void NavMeshBuilder::Collect(const World& world, NavMeshInput& input) {
-    input = {};
-    std::vector<Collider*> colliders;
-    world.FindObjectsOfType(colliders);
-    for (const Collider* c : colliders) {
+    input.Clear();
+    input.colliders.clear();
+    world.FindObjectsOfType(input.colliders);
+    for (const Collider* c : input.colliders) {
         if (!c->IsActiveAndEnabled() || c->isTrigger) continue;
         const ColliderGeometry g = c->WorldGeometry();
         if (c->walkable) {
+            const int first = static_cast<int>(input.triangles.size() / 3);
             if (g.kind == ColliderGeometry::Kind::Box)
                 AddBox(input, g);
             else
                 AddRound(input, g);
+            AddGroundItem(input, first);
         } else if (!c->AttachedRigidbody()) {
             AddObstacle(input, *c, g);
         }
     }
+    input.colliders.clear();
 }
 
-NavMeshData NavMeshBuilder::Build(const NavMeshInput& in, const NavMeshAgent& agent) {
-    const int nverts = static_cast<int>(in.vertices.size() / 3);
-    const int ntris = static_cast<int>(in.triangles.size() / 3);
-    if (ntris == 0) return nullptr;
+TiledNavMesh::TiledNavMesh() {
+    navmemory::Install();
+}
+TiledNavMesh::~TiledNavMesh() = default;
+
+void TiledNavMesh::Signatures(const NavMeshInput& input, std::vector<uint64_t>& out) const {
+    out.assign(static_cast<size_t>(tilesX_) * tilesZ_, kHashSeed);
+    const float border = borderCells_ * cellSize_;
+    for (size_t i = 0; i < input.items.size(); ++i) {
+        const NavMeshInput::Item& item = input.items[i];
+        const int x0 = std::max(
+            0, static_cast<int>(std::floor((item.min[0] - border - bmin_[0]) / tileSize_)));
+        const int x1 =
+            std::min(tilesX_ - 1,
+                     static_cast<int>(std::floor((item.max[0] + border - bmin_[0]) / tileSize_)));
+        const int z0 = std::max(
+            0, static_cast<int>(std::floor((item.min[2] - border - bmin_[2]) / tileSize_)));
+        const int z1 =
+            std::min(tilesZ_ - 1,
+                     static_cast<int>(std::floor((item.max[2] + border - bmin_[2]) / tileSize_)));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                // A sum, so that the order colliders are found in does not matter.
+                out[static_cast<size_t>(z) * tilesX_ + x] +=
+                    Hash(kHashSeed, &item.hash, sizeof item.hash);
+            }
+    }
+}
+
+int TiledNavMesh::Update(const NavMeshInput& input, const NavMeshAgent& agent, int maxTiles) {
+    navmemory::Install();
+    replaced_ = false;
+    if (input.triangles.empty()) {
+        replaced_ = mesh_ != nullptr;
+        pending_ = false;
+        mesh_.reset();
+        tilesX_ = tilesZ_ = 0;
+        return 0;
+    }
+    float bmin[3], bmax[3];
+    rcCalcBounds(input.vertices.data(), static_cast<int>(input.vertices.size() / 3), bmin, bmax);
+    bmax[1] += agent.height;  // room above the highest ground
+    // The grid keeps while the ground stays inside it; ground coming or going within it only
+    // rebuilds the tiles it covers.
+    const bool inside = mesh_ && bmin[0] >= bmin_[0] && bmin[1] >= bmin_[1] &&
+                        bmin[2] >= bmin_[2] && bmax[0] <= bmin_[0] + tilesX_ * tileSize_ &&
+                        bmax[1] <= bmax_[1] && bmax[2] <= bmin_[2] + tilesZ_ * tileSize_;
+    if (!inside) {
+        // A margin round the ground: a little more ground later still fits.
+        const float area = (bmax[0] - bmin[0]) * (bmax[2] - bmin[2]);
+        cellSize_ = std::max(kCellSize, std::sqrt(area / kMaxCells));
+        const float margin = kTileCells * cellSize_;
+        bmin_[0] = bmin[0] - margin;
+        bmin_[1] = bmin[1] - kGridMarginHeight;
+        bmin_[2] = bmin[2] - margin;
+        bmax_[0] = bmax[0] + margin;
+        bmax_[1] = bmax[1] + kGridMarginHeight;
+        bmax_[2] = bmax[2] + margin;
+        replaced_ = true;
+        if (!BuildAll(input, agent)) {
+            mesh_.reset();
+            return 0;
+        }
+    }
+    Signatures(input, wanted_);
+    int built = 0;
+    pending_ = false;
+    for (int z = 0; z < tilesZ_; ++z)
+        for (int x = 0; x < tilesX_; ++x) {
+            const size_t i = static_cast<size_t>(z) * tilesX_ + x;
+            if (wanted_[i] == built_[i]) continue;
+            if (built == maxTiles) {
+                pending_ = true;
+                return built;
+            }
+            BuildTile(input, agent, x, z);
+            built_[i] = wanted_[i];
+            ++built;
+        }
+    if (built > 0) navmemory::KeepSpareBlocks(2);
+    return built;
+}
+
+bool TiledNavMesh::BuildAll(const NavMeshInput& input, const NavMeshAgent& agent) {
+    mesh_.reset();
+    tileSize_ = kTileCells * cellSize_;
+    borderCells_ = static_cast<int>(std::ceil(agent.radius / cellSize_)) + 3;
+    tilesX_ = std::max(1, static_cast<int>(std::ceil((bmax_[0] - bmin_[0]) / tileSize_)));
+    tilesZ_ = std::max(1, static_cast<int>(std::ceil((bmax_[2] - bmin_[2]) / tileSize_)));
+    const unsigned int tiles = NextPowerOfTwo(static_cast<unsigned int>(tilesX_ * tilesZ_));
+    int tileBits = 0;
+    while ((1u << tileBits) < tiles) ++tileBits;
+    if (tileBits > 14) {
+        std::fprintf(stderr, "navigation: the ground is too large for the mesh's tiles\n");
+        return false;
+    }
+    dtNavMeshParams params{};
+    rcVcopy(params.orig, bmin_);
+    params.tileWidth = tileSize_;
+    params.tileHeight = tileSize_;
+    params.maxTiles = static_cast<int>(tiles);
+    params.maxPolys = 1 << (22 - tileBits);
+    NavMeshData mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&params))) return false;
+    mesh_ = std::move(mesh);
+    // Every tile is still to build (no signature sums to this).
+    built_.assign(static_cast<size_t>(tilesX_) * tilesZ_, 0);
+    (void)input;
+    (void)agent;
+    return true;
+}
+
+bool TiledNavMesh::BuildTile(const NavMeshInput& in, const NavMeshAgent& agent, int tx, int tz) {
+    mesh_->removeTile(mesh_->getTileRefAt(tx, tz, 0), nullptr, nullptr);
 
     rcConfig cfg{};
-    rcCalcBounds(in.vertices.data(), nverts, cfg.bmin, cfg.bmax);
-    cfg.bmax[1] += agent.height;  // room above the highest ground
-    const float area = (cfg.bmax[0] - cfg.bmin[0]) * (cfg.bmax[2] - cfg.bmin[2]);
-    cfg.cs = std::max(kCellSize, std::sqrt(area / kMaxCells));
+    cfg.cs = cellSize_;
     cfg.ch = kCellHeight;
     cfg.walkableSlopeAngle = agent.maxSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(agent.height / cfg.ch));
@@ -199,44 +384,69 @@ NavMeshData NavMeshBuilder::Build(const NavMeshInput& in, const NavMeshAgent& ag
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    cfg.tileSize = kTileCells;
+    cfg.borderSize = borderCells_;
+    cfg.width = cfg.height = kTileCells + 2 * borderCells_;
+    const float border = borderCells_ * cfg.cs;
+    cfg.bmin[0] = bmin_[0] + tx * tileSize_ - border;
+    cfg.bmin[1] = bmin_[1];
+    cfg.bmin[2] = bmin_[2] + tz * tileSize_ - border;
+    cfg.bmax[0] = bmin_[0] + (tx + 1) * tileSize_ + border;
+    cfg.bmax[1] = bmax_[1];
+    cfg.bmax[2] = bmin_[2] + (tz + 1) * tileSize_ + border;
 
+    // The triangles of the ground items reaching into the tile.
+    tileTriangles_.clear();
+    for (const NavMeshInput::Item& item : in.items)
+        if (item.obstacle < 0 && Overlaps(item, cfg.bmin, cfg.bmax))
+            tileTriangles_.insert(
+                tileTriangles_.end(), in.triangles.begin() + item.firstTriangle * 3,
+                in.triangles.begin() + (item.firstTriangle + item.triangleCount) * 3);
+    const int ntris = static_cast<int>(tileTriangles_.size() / 3);
+    if (ntris == 0) return false;
+    const int nverts = static_cast<int>(in.vertices.size() / 3);
+
+    navmemory::BuildScope scope;
     rcContext ctx(false);
     Scratch s;
-    if (!s.solid || !s.compact || !s.contours || !s.mesh || !s.detail) return nullptr;
+    if (!s.solid || !s.compact || !s.contours || !s.mesh || !s.detail) return false;
     if (!rcCreateHeightfield(&ctx, *s.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                              cfg.ch))
-        return nullptr;
-    std::vector<unsigned char> areas(ntris, 0);
+        return false;
+    areas_.assign(static_cast<size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.vertices.data(), nverts,
-                            in.triangles.data(), ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, in.vertices.data(), nverts, in.triangles.data(), areas.data(),
-                              ntris, *s.solid, cfg.walkableClimb))
-        return nullptr;
+                            tileTriangles_.data(), ntris, areas_.data());
+    if (!rcRasterizeTriangles(&ctx, in.vertices.data(), nverts, tileTriangles_.data(),
+                              areas_.data(), ntris, *s.solid, cfg.walkableClimb))
+        return false;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *s.solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *s.solid);
     if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid,
                                    *s.compact))
-        return nullptr;
+        return false;
 
     // Obstacles block the ground from an agent's height below them to their top; the erosion
     // after this keeps the agent's radius off them as well as off the ground's edges.
-    for (const NavMeshInput::Obstacle& o : in.obstacles)
-        rcMarkConvexPolyArea(&ctx, o.footprint.data(), static_cast<int>(o.footprint.size() / 3),
-                             o.bottom - agent.height, o.top, RC_NULL_AREA, *s.compact);
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.compact)) return nullptr;
+    for (const NavMeshInput::Item& item : in.items) {
+        if (item.obstacle < 0 || !Overlaps(item, cfg.bmin, cfg.bmax)) continue;
+        const NavMeshInput::Obstacle& o = in.obstacles[static_cast<size_t>(item.obstacle)];
+        rcMarkConvexPolyArea(&ctx, &in.corners[static_cast<size_t>(o.firstCorner) * 3],
+                             o.cornerCount, o.bottom - agent.height, o.top, RC_NULL_AREA,
+                             *s.compact);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.compact)) return false;
 
-    if (!rcBuildDistanceField(&ctx, *s.compact)) return nullptr;
-    if (!rcBuildRegions(&ctx, *s.compact, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return nullptr;
+    if (!rcBuildDistanceField(&ctx, *s.compact)) return false;
+    if (!rcBuildRegions(&ctx, *s.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        return false;
     if (!rcBuildContours(&ctx, *s.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *s.contours))
-        return nullptr;
-    if (!rcBuildPolyMesh(&ctx, *s.contours, cfg.maxVertsPerPoly, *s.mesh)) return nullptr;
-    if (s.mesh->npolys == 0) return nullptr;
+        return false;
+    if (!rcBuildPolyMesh(&ctx, *s.contours, cfg.maxVertsPerPoly, *s.mesh)) return false;
+    if (s.mesh->npolys == 0) return false;
     if (!rcBuildPolyMeshDetail(&ctx, *s.mesh, *s.compact, cfg.detailSampleDist,
                                cfg.detailSampleMaxError, *s.detail))
-        return nullptr;
+        return false;
 
     for (int i = 0; i < s.mesh->npolys; ++i) {
         if (s.mesh->areas[i] == RC_WALKABLE_AREA) s.mesh->areas[i] = kGroundArea;
@@ -259,6 +469,9 @@ NavMeshData NavMeshBuilder::Build(const NavMeshInput& in, const NavMeshAgent& ag
     params.walkableHeight = agent.height;
     params.walkableRadius = agent.radius;
     params.walkableClimb = agent.climb;
+    params.tileX = tx;
+    params.tileY = tz;
+    params.tileLayer = 0;
     rcVcopy(params.bmin, s.mesh->bmin);
     rcVcopy(params.bmax, s.mesh->bmax);
     params.cs = cfg.cs;
@@ -268,15 +481,14 @@ NavMeshData NavMeshBuilder::Build(const NavMeshInput& in, const NavMeshAgent& ag
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        std::fprintf(stderr, "navigation: the mesh is too large for one tile\n");
-        return nullptr;
+        std::fprintf(stderr, "navigation: a tile of the mesh is too large\n");
+        return false;
     }
-    NavMeshData mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (dtStatusFailed(mesh_->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
         dtFree(data);
-        return nullptr;
+        return false;
     }
-    return mesh;
+    return true;
 }
 
 }  // namespace platform

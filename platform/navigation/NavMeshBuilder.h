@@ -1,8 +1,11 @@
 #pragma once
-// Turns a world's colliders into a Detour navigation mesh with Recast: the walkable colliders'
-// surfaces are rasterized as ground, each obstacle's footprint is carved out of it, then the
-// walkable area shrinks by the agent radius, so paths keep that far from edges and obstacles.
+// Turns a world's colliders into a tiled Detour navigation mesh with Recast: the walkable
+// colliders' surfaces are rasterized as ground, each obstacle's footprint is carved out of it,
+// then the walkable area shrinks by the agent radius, so paths keep that far from edges and
+// obstacles. The ground is cut into square tiles; when the colliders change, only the tiles
+// whose input changed are built again (a whole build when the ground's bounds moved).
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,6 +16,7 @@ class dtNavMesh;
 namespace platform {
 
 class World;
+class Collider;
 
 struct NavMeshAgent {
     float radius = 0.5f;
@@ -21,14 +25,32 @@ struct NavMeshAgent {
     float maxSlope = 45.0f;  // degrees
 };
 
+// What the mesh is built from. Collect refills it in place, reusing its storage, so that
+// collecting a scene the second time allocates nothing.
 struct NavMeshInput {
     std::vector<float> vertices;  // x, y, z per vertex
     std::vector<int> triangles;   // three vertex indices per triangle, wound up-facing on top
     struct Obstacle {
-        std::vector<float> footprint;  // convex polygon on the ground plane: x, y, z per corner
+        int firstCorner = 0, cornerCount = 0;  // in `corners`: a convex polygon on the ground
         float bottom = 0, top = 0;
     };
     std::vector<Obstacle> obstacles;
+    std::vector<float> corners;  // x, y, z per footprint corner
+    // One per ground collider and obstacle: its bounds and a hash of its shape, to find the
+    // tiles a change touches.
+    struct Item {
+        float min[3], max[3];
+        uint64_t hash = 0;
+        int firstTriangle = 0, triangleCount = 0;  // ground
+        int obstacle = -1;                         // or an index into `obstacles`
+    };
+    std::vector<Item> items;
+
+    // Scratch of Collect.
+    std::vector<Collider*> colliders;
+    std::vector<Vector3> points, hull;
+
+    void Clear();
 };
 
 struct NavMeshDeleter {
@@ -41,8 +63,43 @@ public:
     // The active walkable colliders' triangles and the footprints of active solid colliders
     // without a body that are not walkable.
     static void Collect(const World& world, NavMeshInput& input);
-    // Null when there is no walkable ground or the build fails.
-    static NavMeshData Build(const NavMeshInput& input, const NavMeshAgent& agent);
+};
+
+// A tiled mesh and what each tile was built from.
+class TiledNavMesh {
+public:
+    TiledNavMesh();
+    ~TiledNavMesh();
+
+    // Brings the mesh towards `input`: the tiles whose input changed, or all of them when the
+    // ground has left the grid of the last build; at most `maxTiles` of them, the others keep
+    // answering as they were (Pending() until a later call has built them). Returns the
+    // number of tiles built.
+    int Update(const NavMeshInput& input, const NavMeshAgent& agent, int maxTiles);
+    bool Pending() const { return pending_; }
+    // Null when there is no walkable ground or the build failed.
+    dtNavMesh* Mesh() const { return mesh_.get(); }
+    // Whether the last Update made a new mesh object (queries must be set up on it again).
+    bool Replaced() const { return replaced_; }
+    int TileCount() const { return tilesX_ * tilesZ_; }
+
+private:
+    bool BuildAll(const NavMeshInput& input, const NavMeshAgent& agent);
+    bool BuildTile(const NavMeshInput& input, const NavMeshAgent& agent, int tx, int tz);
+    void Signatures(const NavMeshInput& input, std::vector<uint64_t>& out) const;
+
+    NavMeshData mesh_;
+    bool replaced_ = false;
+    bool pending_ = false;
+    float bmin_[3] = {}, bmax_[3] = {};
+    float cellSize_ = 0;
+    float tileSize_ = 0;  // world units
+    int borderCells_ = 0;
+    int tilesX_ = 0, tilesZ_ = 0;
+    std::vector<uint64_t> built_, wanted_;  // per tile: signature of its input
+    // Scratch of a tile build.
+    std::vector<int> tileTriangles_;
+    std::vector<unsigned char> areas_;
 };
 
 }  // namespace platform

@@ -26,6 +26,11 @@ constexpr int kOwnerBody = 2;
 constexpr float kGravity = -9.81f;
 // Below this a pose or placement counts as unchanged (float noise of re-deriving it).
 constexpr float kPoseEpsilon = 1e-4f;
+// A dynamic body slower than this (m/s, rad/s) for Bullet's deactivation time (2 s) rests
+// until something touches, moves or pushes it. A box lying on a box jitters at up to about
+// 0.1 m/s now and then, which would keep it awake for good below that.
+constexpr float kSleepLinearSpeed = 0.3f;
+constexpr float kSleepAngularSpeed = 0.3f;
 
 btVector3 ToBt(Vector3 v) {
     return {v.x, v.y, v.z};
@@ -288,6 +293,7 @@ struct PhysicsWorld::Impl {
     // (the compound is rebuilt later).
     void Detach(ColliderEntry& e) {
         if (e.object) {
+            if (!e.body && !e.trigger) WakeAround(*e.object);
             dynamics.removeCollisionObject(e.object.get());
             e.object.reset();
         }
@@ -323,12 +329,35 @@ struct PhysicsWorld::Impl {
             body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         e.object->setCollisionFlags(flags);
-        if (body) e.object->forceActivationState(DISABLE_DEACTIVATION);
+        // Triggers stay awake so that every step sees their overlaps, resting bodies
+        // included. A static solid only meets bodies that are awake.
+        e.object->forceActivationState(body || trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         e.object->setWorldTransform(Pose(e.geometry.center, e.geometry.rotation));
         if (body)
             dynamics.addCollisionObject(e.object.get(), kBodyGroup, kStaticGroup | kBodyGroup);
         else
             dynamics.addCollisionObject(e.object.get(), kStaticGroup, kBodyGroup);
+        if (!body && !trigger) WakeAround(*e.object);
+    }
+
+    // Wakes the resting bodies whose bounds touch the object's: a static solid that came,
+    // went or moved there may leave them unsupported or pushed.
+    void WakeAround(const btCollisionObject& object) {
+        btVector3 min, max;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
+        WakeAround(min, max);
+    }
+    void WakeAround(const btVector3& min, const btVector3& max) {
+        for (auto& b : bodies) {
+            if (!b->inWorld || b->body->isActive()) continue;
+            btVector3 bmin, bmax;
+            b->body->getCollisionShape()->getAabb(b->body->getWorldTransform(), bmin, bmax);
+            const btScalar margin = 0.05f;
+            if (bmin.x() <= max.x() + margin && bmax.x() >= min.x() - margin &&
+                bmin.y() <= max.y() + margin && bmax.y() >= min.y() - margin &&
+                bmin.z() <= max.z() + margin && bmax.z() >= min.z() - margin)
+                b->body->activate(true);
+        }
     }
 
     void RebuildCompound(BodyEntry& b) {
@@ -382,7 +411,11 @@ struct PhysicsWorld::Impl {
         body.setGravity(b.gravity && !b.kinematic ? btVector3(0, kGravity, 0) : btVector3(0, 0, 0));
         body.setDamping(std::clamp(b.drag, 0.0f, 1.0f), std::clamp(b.angularDrag, 0.0f, 1.0f));
         body.setAngularFactor(b.freeze ? 0.0f : 1.0f);
-        body.forceActivationState(DISABLE_DEACTIVATION);
+        // A kinematic body follows game code every step; a dynamic one may rest, and any
+        // change of its settings wakes it.
+        body.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        body.setDeactivationTime(0);
+        body.setSleepingThresholds(kSleepLinearSpeed, kSleepAngularSpeed);
         if (reenter) {
             dynamics.addRigidBody(&body, kBodyGroup, kStaticGroup | kBodyGroup);
             b.inWorld = true;
@@ -421,7 +454,12 @@ struct PhysicsWorld::Impl {
                 oldShape = std::move(e.shape);
                 e.shape = MakeShape(g);
                 e.shapeGeometry = g;
-                if (e.object) e.object->setCollisionShape(e.shape.get());
+                if (e.object) {
+                    const bool staticSolid = !e.body && !e.trigger;
+                    if (staticSolid && oldShape) WakeAround(*e.object);
+                    e.object->setCollisionShape(e.shape.get());
+                    if (staticSolid) WakeAround(*e.object);
+                }
                 if (e.childIndex >= 0) e.body->shapeDirty = true;
             }
             const bool moved =
@@ -435,7 +473,10 @@ struct PhysicsWorld::Impl {
                 }
                 Place(e, body, c.isTrigger);
             } else if (e.object && moved) {
+                const bool staticSolid = !e.body && !e.trigger;
+                if (staticSolid) WakeAround(*e.object);
                 e.object->setWorldTransform(Pose(g.center, g.rotation));
+                if (staticSolid) WakeAround(*e.object);
             }
             if (e.body && !e.object) {
                 // Placement on the body, relative to the body object's pose.
@@ -471,14 +512,18 @@ struct PhysicsWorld::Impl {
             } else if (!SamePose(p, q, b.lastPosition, b.lastRotation)) {
                 body.setWorldTransform(Pose(p, q));  // teleported by game code
                 body.setInterpolationWorldTransform(body.getWorldTransform());
+                body.activate(true);
             }
             b.lastPosition = p;
             b.lastRotation = q;
+            if (rb.velocityDirty_ || rb.angularVelocityDirty_) body.activate(true);
             if (rb.velocityDirty_) body.setLinearVelocity(ToBt(rb.velocity_));
             if (rb.angularVelocityDirty_) body.setAngularVelocity(ToBt(rb.angularVelocity_));
             rb.velocityDirty_ = rb.angularVelocityDirty_ = false;
-            if (!b.kinematic && !(rb.pendingForce_ == Vector3::Zero()))
+            if (!b.kinematic && !(rb.pendingForce_ == Vector3::Zero())) {
+                body.activate(true);
                 body.applyCentralForce(ToBt(rb.pendingForce_));
+            }
             rb.pendingForce_ = Vector3::Zero();
         }
     }
@@ -492,8 +537,11 @@ struct PhysicsWorld::Impl {
                 if (b.depth != depth) continue;
                 Rigidbody& rb = *b.rb.Get();
                 const btRigidBody& body = *b.body;
-                if (!b.kinematic) {
-                    Transform& t = rb.GetTransform();
+                // A resting body needs a write only when a parent body's write carried it.
+                Transform& t = rb.GetTransform();
+                if (!b.kinematic &&
+                    (body.isActive() ||
+                     !SamePose(t.Position(), t.Rotation(), b.lastPosition, b.lastRotation))) {
                     const btTransform& pose = body.getWorldTransform();
                     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
                     b.lastPosition = t.Position();
@@ -684,6 +732,13 @@ void PhysicsWorld::Remove(Rigidbody& body) {
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            int layerMask, bool hitTriggers) const {
     return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers);
+}
+
+bool PhysicsWorld::IsSleeping(const Rigidbody& rb) const {
+    const int32_t slot = rb.physicsSlot_;
+    if (slot < 0 || slot >= static_cast<int32_t>(impl_->bodies.size())) return false;
+    const Impl::BodyEntry& b = *impl_->bodies[slot];
+    return b.rb.Get() == &rb && b.inWorld && b.body->getActivationState() == ISLAND_SLEEPING;
 }
 
 size_t PhysicsWorld::ColliderCount() const {

@@ -15,7 +15,8 @@
 // Destroyed objects go at the end of the frame, so they still take part in that frame's
 // steps. Handlers may do anything (switch objects off, destroy, create, move); a collider
 // switched off in a handler gets nothing more from that step. A steady step (nothing created
-// or removed) allocates nothing.
+// or removed) allocates nothing. Resting dynamic bodies sleep (see Rigidbody::IsSleeping);
+// static solids are only tested against bodies that are awake.
 
 #include <memory>
 
@@ -46,6 +47,9 @@ public:
     // See Physics::Raycast.
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                  int layerMask, bool hitTriggers) const;
+
+    // See Rigidbody::IsSleeping.
+    bool IsSleeping(const Rigidbody& body) const;
 
     // Colliders and bodies taking part, and overlaps held (tests and benchmarks).
     size_t ColliderCount() const;

@@ -38,6 +38,11 @@ Vector3 Rigidbody::AngularVelocity() const {
     return angularVelocity_;
 }
 
+bool Rigidbody::IsSleeping() const {
+    const PhysicsWorld* physics = PhysicsWorld::Of(GetWorld());
+    return physics && physics->IsSleeping(*this);
+}
+
 void Rigidbody::AngularVelocity(Vector3 radiansPerSecond) {
     angularVelocity_ = radiansPerSecond;
     angularVelocityDirty_ = true;

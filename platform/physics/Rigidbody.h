@@ -31,6 +31,11 @@ class Rigidbody : public Component {
     void Velocity(Vector3 value);
     Vector3 AngularVelocity() const;
     void AngularVelocity(Vector3 radiansPerSecond);
+    // A dynamic body that has rested (below 0.3 m/s and 0.3 rad/s) for two seconds sleeps: it
+    // is not simulated until game code moves it, sets its velocity or adds a force, a body
+    // that is awake or a kinematic one touches it, or a solid it rests on changes. Its
+    // trigger overlaps go on as before (a stay every fixed step).
+    bool IsSleeping() const;
 
     void OnEnable() override;
     void OnDisable() override;

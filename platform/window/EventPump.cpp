@@ -1,6 +1,6 @@
 #include "platform/window/EventPump.h"
 
-#include <SDL2/SDL.h>
+#include "platform/system/LazyLibraries.h"
 
 #include <utility>
 #include <vector>

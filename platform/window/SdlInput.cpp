@@ -1,6 +1,6 @@
 #include "platform/window/SdlInput.h"
 
-#include <SDL2/SDL.h>
+#include "platform/system/LazyLibraries.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/window/SdlWindow.h"
 
-#include <SDL2/SDL.h>
+#include "platform/system/LazyLibraries.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +62,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, std::string* e
         return nullptr;
     };
     if (!DisplayNamed()) return fail("no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+    std::string missing;
+    if (!lazy::LoadSdl(&missing) || !lazy::LoadTtf(&missing))
+        return fail("cannot open a window: " + missing);
     constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
     if (QuietInit(kSubsystems) != 0)
         return fail(std::string("cannot open the video subsystem: ") + SDL_GetError());

@@ -14,6 +14,21 @@
 #include "platform/physics/SphereCollider.h"
 
 namespace platform {
+
+// Asks for the path across the field every frame, as the route line does.
+class PathAsker : public Component {
+    TB_CLASS(PathAsker, Component)
+    size_t corners = 0;
+    void Update() override {
+        NavMeshPath path;
+        corners = NavMesh::CalculatePath({-10, 0, 0}, {10, 0, 0}, NavMesh::AllAreas, path)
+                      ? path.Corners().size()
+                      : 0;
+    }
+};
+void PathAsker::Reflect(ClassBuilder<PathAsker>&) {}
+TB_REGISTER_CLASS(PathAsker)
+
 namespace {
 
 SceneObject* AddBox(World& world, const char* name, Vector3 position, Vector3 size, bool walkable,
@@ -196,6 +211,36 @@ TEST_F(NavigationTest, SceneLoadsBringTheirOwnGround) {
     ASSERT_TRUE(world.LoadSceneNow("Field"));
     EXPECT_TRUE(NavMesh::CalculatePath({-5, 0, 0}, {5, 0, 0}, NavMesh::AllAreas, path));
     EXPECT_EQ(NavMesh::BuildCount(), 3);
+}
+
+// In play a change is taken up a tile a frame, only where it reaches, while the other tiles
+// keep answering; once the wall's tiles are done the path goes round it.
+TEST_F(NavigationTest, ChangesInPlayRebuildOnlyTheTilesTheyReachOneAFrame) {
+    TwoScenes scenes;
+    world.SetSceneSource(&scenes);
+    ASSERT_TRUE(world.LoadSceneNow("Field"));
+    auto* asker = world.CreateObject("Asker")->AddComponent<PathAsker>();
+    world.Step(1.0 / 60);  // the mesh was built whole before this first frame
+    EXPECT_EQ(asker->corners, 2u);
+    EXPECT_EQ(NavMesh::BuildCount(), 1);
+    const int tiles = NavMesh::TileCount();
+    ASSERT_GE(tiles, 9);
+    const int builtBefore = NavMesh::TileBuildCount();
+
+    AddBox(world, "Wall", {0, 1, 0}, {4, 2, 12}, false);
+    int frames = 0;
+    for (int last = builtBefore; asker->corners < 3 && frames < tiles; ++frames) {
+        world.Step(1.0 / 60);
+        EXPECT_LE(NavMesh::TileBuildCount() - last, 1) << "frame " << frames;
+        last = NavMesh::TileBuildCount();
+    }
+    EXPECT_GE(asker->corners, 3u) << "the path never went round the wall";
+    world.Step(1.0 / 60);
+    world.Step(1.0 / 60);
+    const int rebuilt = NavMesh::TileBuildCount() - builtBefore;
+    EXPECT_GE(rebuilt, 1);
+    EXPECT_LE(rebuilt, 4) << "of " << tiles << " tiles, only those round the wall";
+    EXPECT_EQ(NavMesh::BuildCount(), 2);
 }
 
 TEST_F(NavigationTest, SamplePositionFindsTheGroundNearby) {

@@ -336,6 +336,78 @@ TEST_F(PhysicsTest, SolidGroundHoldsAFallingBodyAndTeleportsArePickedUp) {
     EXPECT_NEAR(ball->GetTransform().Position().y, 1.0f, 0.05f);
 }
 
+// A crate rests on the ground inside a trigger zone until it sleeps; each way of waking it
+// must set it moving again, and the zone's stays go on every step while it sleeps.
+struct WakeCase {
+    const char* name;
+    enum How { Teleport, Velocity, Force, GroundRemoved, Pushed } how;
+};
+
+class PhysicsSleepTest : public PhysicsTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(PhysicsSleepTest, RestingBodySleepsKeepsItsStaysAndWakesWhenDisturbed) {
+    SceneObject* ground = world.CreateObject("Ground");
+    ground->AddComponent<BoxCollider>()->size = {20, 1, 20};  // top at y = 0.5
+    SceneObject* zone = Box("Zone", {0, 1, 0}, true, false, {6, 2, 6});
+    SceneObject* crate = world.CreateObject("Crate");
+    crate->GetTransform().Position({0, 1.5f, 0});
+    Rigidbody* rb = Body(crate, false, true);
+    crate->AddComponent<BoxCollider>();
+    SceneObject* pusher = world.CreateObject("Pusher");
+    pusher->GetTransform().Position({-4, 1, 0});
+    Body(pusher, true, false);
+    pusher->AddComponent<BoxCollider>();
+
+    Steps(200);  // 4 s: landed, then 2 s at rest
+    ASSERT_TRUE(rb->IsSleeping());
+    const Vector3 rest = crate->GetTransform().Position();
+    EXPECT_NEAR(rest.y, 1.0f, 0.05f);
+    const int stays = Counts(zone).stays;
+    Steps(10);
+    EXPECT_EQ(Counts(zone).stays, stays + 10) << "a sleeping body still overlaps every step";
+    EXPECT_EQ(Counts(zone).exits, 0);
+    EXPECT_TRUE(rb->IsSleeping());
+
+    switch (GetParam().how) {
+        case WakeCase::Teleport:
+            crate->GetTransform().Position({3, 4, 0});
+            Steps(1);
+            EXPECT_LT(crate->GetTransform().Position().y, 4.0f) << "it falls from there";
+            break;
+        case WakeCase::Velocity:
+            rb->Velocity({2, 0, 0});
+            Steps(10);
+            EXPECT_GT(crate->GetTransform().Position().x, rest.x + 0.2f);
+            break;
+        case WakeCase::Force:
+            rb->AddForce({0, 600, 0});
+            Steps(2);
+            EXPECT_GT(crate->GetTransform().Position().y, rest.y + 0.05f);
+            break;
+        case WakeCase::GroundRemoved:
+            ground->SetActive(false);
+            Steps(10);
+            EXPECT_LT(crate->GetTransform().Position().y, rest.y - 0.1f);
+            break;
+        case WakeCase::Pushed:
+            for (int i = 1; i <= 50; ++i) {
+                pusher->GetTransform().Position({-4 + 0.1f * i, 1, 0});
+                Steps(1);
+            }
+            EXPECT_GT(crate->GetTransform().Position().x, rest.x + 0.3f);
+            break;
+    }
+    EXPECT_FALSE(rb->IsSleeping());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wake, PhysicsSleepTest,
+                         ::testing::Values(WakeCase{"Teleport", WakeCase::Teleport},
+                                           WakeCase{"Velocity", WakeCase::Velocity},
+                                           WakeCase{"Force", WakeCase::Force},
+                                           WakeCase{"GroundRemoved", WakeCase::GroundRemoved},
+                                           WakeCase{"Pushed", WakeCase::Pushed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, KinematicBodyPushesDynamicOne) {
     SceneObject* pusher = world.CreateObject("Pusher");
     Body(pusher, true, false);
