@@ -30,7 +30,7 @@ namespace platform::gfx {
 
 class SceneDrawer {
 public:
-    static constexpr float kShadowDistance = 60.0f;
+    static constexpr float kShadowDistance = 40.0f;
     static constexpr float kFogStartShare = 0.3f;  // of the far clip
     static constexpr float kSpecular = 0.22f;
     static constexpr float kShininess = 40.0f;
