@@ -129,7 +129,12 @@ private:
                     type.setInt(p, v.value);
                     return true;
                 }
-            return Fail(where, "\"" + Excerpt(name) + "\" names no value", j);
+            // Appended, not "literal" + string: GCC 12 at -O3 misreads that insert at the
+            // front as an overlapping copy (-Wrestrict).
+            std::string what(1, '"');
+            what += Excerpt(name);
+            what += "\" names no value";
+            return Fail(where, what, j);
         }
         return Fail(where, "expected an integer code or a value name", j);
     }
