@@ -3,8 +3,8 @@
 // mesh parts is kept; its frames then alternate between the two qualities in short blocks,
 // so both see the same machine load and the same moments of play. A frame is the render and
 // the read-back a screenshot needs (the world's step runs between frames, untimed).
-// Allocations are counted by the replaced global operator new over the steps and renders
-// of each quality's frames (the GL driver's own C allocations are not).
+// Allocations are counted by the replaced global operator new over each render and
+// read-back (the GL driver's own C allocations are not).
 
 #include <benchmark/benchmark.h>
 
@@ -137,8 +137,8 @@ struct LevelFrame {
 
     void Frame(RenderQuality quality, Measured* into) {
         RenderSettings::Quality(quality);
-        const bench::AllocationCounts before = bench::CountedAllocations();
         world.Step(kFrameTime);
+        const bench::AllocationCounts before = bench::CountedAllocations();
         const auto start = std::chrono::steady_clock::now();
         renderer->RenderFrame(world, kWidth, kHeight);
         renderer->ReadPixels(kWidth, kHeight, pixels);

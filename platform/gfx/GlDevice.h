@@ -39,7 +39,7 @@ struct MeshLighting {
     float specular = 0;  // strength of the sun's highlight; 0 for none
     float shininess = 32;
     GLuint shadowMap = 0;        // a depth texture with compare mode, or 0 for no shadows
-    int shadowFilterRadius = 0;  // 0: one bilinear compare; 1: 3 x 3
+    int shadowFilterRadius = 0;  // 0: one bilinear compare; 1: four
     Matrix4 lightTransform;      // world to the shadow map's clip space
     float shadowTexel = 0;       // one texel in map coordinates (1 / size)
     float normalOffset = 0;      // metres along the normal for the shadow lookup

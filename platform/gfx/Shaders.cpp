@@ -41,7 +41,7 @@ uniform float uAmbient;
 uniform highp vec3 uEye;
 uniform float uSpecular;      // 0: no highlight
 uniform float uShininess;
-uniform int uShadowFilter;    // -1: no shadows; 0: one bilinear compare; 1: 3 x 3 of them
+uniform int uShadowFilter;    // -1: no shadows; 0: one bilinear compare; 1: four of them
 uniform highp vec2 uShadowTexel;
 uniform vec3 uFogColor;
 uniform highp vec2 uFog;      // start and end distance; end <= start: no fog
@@ -51,11 +51,19 @@ float SunVisible() {
     highp vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     highp vec2 edge = abs(p.xy * 2.0 - 1.0);
     if (max(edge.x, edge.y) >= 1.0 || p.z >= 1.0) return 1.0;
+    // Filter 1: four bilinear compares half a texel apart, a 3 x 3 texel footprint.
     float sum = 0.0;
-    for (int y = -uShadowFilter; y <= uShadowFilter; ++y)
-        for (int x = -uShadowFilter; x <= uShadowFilter; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-    float taps = float((2 * uShadowFilter + 1) * (2 * uShadowFilter + 1));
+    float taps = 1.0;
+    if (uShadowFilter == 0) {
+        sum = texture(uShadowMap, p);
+    } else {
+        highp vec2 d = 0.5 * uShadowTexel;
+        sum = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
+        taps = 4.0;
+    }
     // Fades out towards the border of the map instead of ending on a line.
     float fade = smoothstep(0.85, 1.0, max(edge.x, edge.y));
     return mix(sum / taps, 1.0, fade);

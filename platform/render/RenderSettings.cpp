@@ -34,7 +34,7 @@ RenderFeatures RenderSettings::FeaturesOf(RenderQuality quality) {
     f.shadows = f.specular = f.skyGradient = f.fog = true;
     f.shadowMapSize = 1024;
     if (quality == RenderQuality::High) {
-        f.shadowMapSize = 2048;
+        f.shadowMapSize = 1024;
         f.shadowFilterRadius = 1;
         f.antialiasing = true;
     }

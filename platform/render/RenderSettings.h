@@ -5,7 +5,7 @@
 //   Low     plain diffuse light over a flat sky: the cheapest frame, for the weakest phones.
 //   Medium  sun shadows (one bilinear compare per pixel), specular light, a sky gradient and
 //           distance fog; no anti-aliasing. Shadows change the look more than smooth edges.
-//   High    Medium with 3 x 3 filtered shadows from a finer map, and anti-aliasing:
+//   High    Medium with softer shadows (four filtered compares a pixel) and anti-aliasing:
 //           multisampling where the context offers it, else a post pass over the frame.
 
 namespace platform {
@@ -16,7 +16,7 @@ enum class RenderQuality : int { Low = 0, Medium = 1, High = 2 };
 struct RenderFeatures {
     bool shadows = false;
     int shadowMapSize = 0;       // texels per side
-    int shadowFilterRadius = 0;  // 0: one bilinear compare; 1: 3 x 3 of them
+    int shadowFilterRadius = 0;  // 0: one bilinear compare; 1: four of them
     bool specular = false;
     bool skyGradient = false;
     bool fog = false;

@@ -52,8 +52,8 @@ TEST(RenderSettings, EachLevelTurnsOnItsFeatures) {
         EXPECT_EQ(f.skyGradient, c.sky);
         EXPECT_EQ(f.fog, c.fog);
     }
-    EXPECT_GT(RenderSettings::FeaturesOf(RenderQuality::High).shadowMapSize,
-              RenderSettings::FeaturesOf(RenderQuality::Medium).shadowMapSize);
+    EXPECT_GT(RenderSettings::FeaturesOf(RenderQuality::High).shadowFilterRadius,
+              RenderSettings::FeaturesOf(RenderQuality::Medium).shadowFilterRadius);
 }
 
 TEST(RenderSettings, AStoredIndexOutsideTheChoicesIsClamped) {
