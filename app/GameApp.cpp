@@ -14,6 +14,7 @@
 #include "app/SessionRecorder.h"
 #include "app/WindowFrontEnd.h"
 #include "app/bot/BotRun.h"
+#include "core/RenderQualityBinding.h"
 #include "platform/core/Paths.h"
 #include "platform/core/PlatformSettings.h"
 #include "platform/core/SeededRandom.h"
@@ -221,6 +222,7 @@ int RunGame(const RunOptions& options) {
         }
         first = order[0];
     }
+    ApplyStoredRenderQuality();  // the store is the player's (or the replay's) by now
     if (!world.LoadSceneNow(first)) return world.ExitCode();
 
     std::signal(SIGINT, OnInterrupt);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/PrefsConstants.h"
+#include "core/RenderQualityBinding.h"
 #include "platform/prefs/Preferences.h"
 
 using platform::Preferences;
@@ -47,6 +48,7 @@ int StaticVariables::Quality() {
 }
 void StaticVariables::Quality(int value) {
     Preferences().SetInt(PrefsConstants::Quality, value);
+    ApplyStoredRenderQuality();
 }
 int StaticVariables::Control() {
     return Preferences().GetInt(PrefsConstants::Control, 0);

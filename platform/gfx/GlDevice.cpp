@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/gfx/PrimitiveGeometry.h"
+#include "platform/gfx/Shaders.h"
 
 namespace platform::gfx {
 
@@ -12,64 +13,6 @@ namespace {
 // GLSL 330 core written so that swapping this first line for "#version 300 es" is all an
 // OpenGL ES 3.0 build needs (precision qualifiers are accepted and ignored by 330).
 constexpr const char* kVersion = "#version 330 core\nprecision mediump float;\n";
-
-constexpr const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uTransform;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    vNormal = mat3(uNormalMatrix) * aNormal;
-    vUv = aUv;
-    gl_Position = uTransform * (uModel * vec4(aPosition, 1.0));
-}
-)";
-
-// Diffuse light from one sun over an ambient floor: a face turned to the sun shows its colour
-// exactly, one turned away keeps the ambient share.
-constexpr const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform vec3 uToSun;
-uniform float uAmbient;
-out vec4 fragColor;
-void main() {
-    float diffuse = max(dot(normalize(vNormal), uToSun), 0.0);
-    float light = uAmbient + (1.0 - uAmbient) * diffuse;
-    vec4 c = uColor * texture(uTexture, vUv);
-    fragColor = vec4(c.rgb * light, c.a);
-}
-)";
-
-constexpr const char* kUnlitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uTransform;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uTransform * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kUnlitFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    fragColor = vColor * texture(uTexture, vUv);
-}
-)";
 
 constexpr size_t kStreamVertices = 16384;  // per draw call; batches split on whole triangles
 
@@ -95,11 +38,22 @@ GLuint Compile(const GlApi& gl, GLenum kind, const char* body, std::string* erro
 
 }  // namespace
 
+void SetShadowSampling(const GlApi& gl, GLuint depthTexture) {
+    gl.BindTexture(GL_TEXTURE_2D, depthTexture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
 GlDevice::~GlDevice() {
     if (!ready_) return;
     Flush();
     for (auto& [key, upload] : uploads_) gl_.DeleteTextures(1, &upload.id);
     gl_.DeleteTextures(1, &white_);
+    gl_.DeleteTextures(1, &noShadow_);
     for (auto& p : primitives_) {
         gl_.DeleteVertexArrays(1, &p.vao);
         gl_.DeleteBuffers(1, &p.vertices);
@@ -107,8 +61,8 @@ GlDevice::~GlDevice() {
     }
     gl_.DeleteVertexArrays(1, &streamVao_);
     gl_.DeleteBuffers(1, &streamBuffer_);
-    gl_.DeleteProgram(lit_.id);
-    gl_.DeleteProgram(unlit_.id);
+    for (const Program* p : {&lit_, &unlit_, &depth_, &sky_, &edgeSmooth_})
+        gl_.DeleteProgram(p->id);
 }
 
 bool GlDevice::BuildProgram(Program& program, const char* vertex, const char* fragment,
@@ -141,8 +95,23 @@ bool GlDevice::BuildProgram(Program& program, const char* vertex, const char* fr
     program.texture = gl_.GetUniformLocation(program.id, "uTexture");
     program.toSun = gl_.GetUniformLocation(program.id, "uToSun");
     program.ambient = gl_.GetUniformLocation(program.id, "uAmbient");
+    program.eye = gl_.GetUniformLocation(program.id, "uEye");
+    program.specular = gl_.GetUniformLocation(program.id, "uSpecular");
+    program.shininess = gl_.GetUniformLocation(program.id, "uShininess");
+    program.shadowMap = gl_.GetUniformLocation(program.id, "uShadowMap");
+    program.shadowFilter = gl_.GetUniformLocation(program.id, "uShadowFilter");
+    program.shadowTexel = gl_.GetUniformLocation(program.id, "uShadowTexel");
+    program.lightTransform = gl_.GetUniformLocation(program.id, "uLightTransform");
+    program.normalOffset = gl_.GetUniformLocation(program.id, "uNormalOffset");
+    program.fogColor = gl_.GetUniformLocation(program.id, "uFogColor");
+    program.fog = gl_.GetUniformLocation(program.id, "uFog");
+    program.horizon = gl_.GetUniformLocation(program.id, "uHorizon");
+    program.zenith = gl_.GetUniformLocation(program.id, "uZenith");
+    program.inverseViewProjection = gl_.GetUniformLocation(program.id, "uInverseViewProjection");
+    program.texel = gl_.GetUniformLocation(program.id, "uTexel");
     gl_.UseProgram(program.id);
     gl_.Uniform1i(program.texture, 0);
+    gl_.Uniform1i(program.shadowMap, 1);  // the main texture stays on unit 0
     return true;
 }
 
@@ -155,8 +124,11 @@ bool GlDevice::Init(void* (*getProc)(const char*), std::string* error) {
     }
     // Programs and buffers exist from here on; the destructor frees them whatever follows.
     ready_ = true;
-    if (!BuildProgram(lit_, kLitVertex, kLitFragment, error) ||
-        !BuildProgram(unlit_, kUnlitVertex, kUnlitFragment, error))
+    if (!BuildProgram(lit_, shaders::kLitVertex, shaders::kLitFragment, error) ||
+        !BuildProgram(unlit_, shaders::kUnlitVertex, shaders::kUnlitFragment, error) ||
+        !BuildProgram(depth_, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+        !BuildProgram(sky_, shaders::kFullScreenVertex, shaders::kSkyFragment, error) ||
+        !BuildProgram(edgeSmooth_, shaders::kFullScreenVertex, shaders::kEdgeSmoothFragment, error))
         return false;
 
     for (int type = 0; type < 6; ++type) {
@@ -212,6 +184,13 @@ bool GlDevice::Init(void* (*getProc)(const char*), std::string* error) {
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // A 1 x 1 depth texture for the shadow sampler when a view has no shadow map.
+    gl_.GenTextures(1, &noShadow_);
+    gl_.BindTexture(GL_TEXTURE_2D, noShadow_);
+    const uint32_t farDepth = 0xFFFFFFFFu;
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, &farDepth);
+    SetShadowSampling(gl_, noShadow_);
     uploads_.reserve(256);
     return true;
 }
@@ -277,14 +256,64 @@ void GlDevice::SweepTextures() {
 
 // --- Lit meshes ----------------------------------------------------------------------------
 
-void GlDevice::BeginMeshes(const Matrix4& viewProjection, Vector3 toSun, float ambient) {
+void GlDevice::BeginMeshes(const Matrix4& viewProjection, const MeshLighting& l) {
     Flush();
     viewProjection_ = viewProjection;
     gl_.UseProgram(lit_.id);
     gl_.UniformMatrix4fv(lit_.transform, 1, GL_FALSE, viewProjection.Data());
-    gl_.Uniform3f(lit_.toSun, toSun.x, toSun.y, toSun.z);
-    gl_.Uniform1f(lit_.ambient, ambient);
+    gl_.Uniform3f(lit_.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
+    gl_.Uniform1f(lit_.ambient, l.ambient);
+    gl_.Uniform3f(lit_.eye, l.eye.x, l.eye.y, l.eye.z);
+    gl_.Uniform1f(lit_.specular, l.specular);
+    gl_.Uniform1f(lit_.shininess, l.shininess);
+    gl_.Uniform1i(lit_.shadowFilter, l.shadowMap ? l.shadowFilterRadius : -1);
+    gl_.Uniform2f(lit_.shadowTexel, l.shadowTexel, l.shadowTexel);
+    gl_.UniformMatrix4fv(lit_.lightTransform, 1, GL_FALSE, l.lightTransform.Data());
+    gl_.Uniform1f(lit_.normalOffset, l.shadowMap ? l.normalOffset : 0.0f);
+    gl_.Uniform3f(lit_.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    gl_.Uniform2f(lit_.fog, l.fogStart, l.fogEnd);
+    // A sampler2DShadow must always see a depth texture with compare mode; without shadows
+    // the shader never samples it, but the unit still needs one bound.
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindTexture(GL_TEXTURE_2D, l.shadowMap ? l.shadowMap : noShadow_);
     gl_.ActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::BeginDepth(const Matrix4& lightViewProjection) {
+    Flush();
+    gl_.UseProgram(depth_.id);
+    gl_.UniformMatrix4fv(depth_.transform, 1, GL_FALSE, lightViewProjection.Data());
+}
+
+void GlDevice::DrawDepth(PrimitiveType type, const Matrix4& model) {
+    const PrimitiveBuffers& p = primitives_[static_cast<int>(type)];
+    gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, model.Data());
+    gl_.BindVertexArray(p.vao);
+    gl_.DrawElements(GL_TRIANGLES, p.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+// --- Full-screen passes --------------------------------------------------------------------
+
+void GlDevice::DrawSky(const Matrix4& inverseViewProjection, Vector3 eye, Color horizon,
+                       Color zenith) {
+    Flush();
+    gl_.UseProgram(sky_.id);
+    gl_.UniformMatrix4fv(sky_.inverseViewProjection, 1, GL_FALSE, inverseViewProjection.Data());
+    gl_.Uniform3f(sky_.eye, eye.x, eye.y, eye.z);
+    gl_.Uniform3f(sky_.horizon, horizon.r, horizon.g, horizon.b);
+    gl_.Uniform3f(sky_.zenith, zenith.r, zenith.g, zenith.b);
+    gl_.BindVertexArray(streamVao_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlDevice::DrawEdgeSmoothed(GLuint texture, int width, int height) {
+    Flush();
+    gl_.UseProgram(edgeSmooth_.id);
+    gl_.Uniform2f(edgeSmooth_.texel, 1.0f / float(width), 1.0f / float(height));
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, texture);
+    gl_.BindVertexArray(streamVao_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void GlDevice::DrawPrimitive(PrimitiveType type, const Matrix4& model, Color color,

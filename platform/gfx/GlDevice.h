@@ -1,8 +1,9 @@
 #pragma once
-// What every drawing pass shares on one GL context: the entry points, the two shader
-// programs (lit meshes; unlit coloured and textured triangles), the uploaded primitive
-// meshes, a white texture, the texture uploads of the platform's textures and a vertex stream
-// for everything built on the CPU each frame (sprites, lines, particles, the UI).
+// What every drawing pass shares on one GL context: the entry points, the shader programs
+// (lit meshes; unlit coloured and textured triangles; caster depth for the sun's shadow map;
+// the sky; the edge-smoothing post pass), the uploaded primitive meshes, a white texture, the
+// texture uploads of the platform's textures and a vertex stream for everything built on the CPU
+// each frame (sprites, lines, particles, the UI).
 //
 // The stream batches triangles until the texture or the transform changes, so a HUD of
 // plain panels costs a few draw calls. Nothing allocates once the caches are warm.
@@ -30,6 +31,26 @@ struct StreamVertex {
     float r, g, b, a;
 };
 
+// How the lit program lights a view. Features off by default: diffuse over ambient only.
+struct MeshLighting {
+    Vector3 toSun{0, 1, 0};  // unit
+    float ambient = 0.45f;
+    Vector3 eye;
+    float specular = 0;  // strength of the sun's highlight; 0 for none
+    float shininess = 32;
+    GLuint shadowMap = 0;        // a depth texture with compare mode, or 0 for no shadows
+    int shadowFilterRadius = 0;  // 0: one bilinear compare; 1: four
+    Matrix4 lightTransform;      // world to the shadow map's clip space
+    float shadowTexel = 0;       // one texel in map coordinates (1 / size)
+    float normalOffset = 0;      // metres along the normal for the shadow lookup
+    Color fogColor;
+    float fogStart = 0, fogEnd = 0;  // end <= start: no fog
+};
+
+// Linear-filtered depth compares on `depthTexture` (GL_LEQUAL), edges clamped: what the lit
+// program's shadow sampler needs.
+void SetShadowSampling(const GlApi& gl, GLuint depthTexture);
+
 class GlDevice {
 public:
     GlDevice() = default;
@@ -51,9 +72,20 @@ public:
     void SweepTextures();
 
     // --- Lit meshes --------------------------------------------------------------------
-    // Binds the lit program for a view; toSun is the unit direction towards the light.
-    void BeginMeshes(const Matrix4& viewProjection, Vector3 toSun, float ambient);
+    // Binds the lit program for a view.
+    void BeginMeshes(const Matrix4& viewProjection, const MeshLighting& lighting);
     void DrawPrimitive(PrimitiveType type, const Matrix4& model, Color color, GLuint texture);
+
+    // --- Caster depth (into the bound shadow framebuffer) -------------------------------
+    void BeginDepth(const Matrix4& lightViewProjection);
+    void DrawDepth(PrimitiveType type, const Matrix4& model);
+
+    // --- Full-screen passes -------------------------------------------------------------
+    // The sky over the whole viewport, without touching depth.
+    void DrawSky(const Matrix4& inverseViewProjection, Vector3 eye, Color horizon, Color zenith);
+    // `texture` (a finished frame of width x height) into the bound framebuffer, its edges
+    // smoothed.
+    void DrawEdgeSmoothed(GLuint texture, int width, int height);
 
     // --- Streamed triangles ------------------------------------------------------------
     // Starts (or changes) the transform of streamed vertices; flushes what is pending.
@@ -69,7 +101,10 @@ private:
     struct Program {
         GLuint id = 0;
         GLint transform = -1, model = -1, normalMatrix = -1, color = -1, texture = -1, toSun = -1,
-              ambient = -1;
+              ambient = -1, eye = -1, specular = -1, shininess = -1, shadowMap = -1,
+              shadowFilter = -1, shadowTexel = -1, lightTransform = -1, normalOffset = -1,
+              fogColor = -1, fog = -1, horizon = -1, zenith = -1, inverseViewProjection = -1,
+              texel = -1;
     };
     struct PrimitiveBuffers {
         GLuint vao = 0, vertices = 0, indices = 0;
@@ -88,10 +123,10 @@ private:
 
     GlApi gl_;
     bool ready_ = false;
-    Program lit_, unlit_;
+    Program lit_, unlit_, depth_, sky_, edgeSmooth_;
     PrimitiveBuffers primitives_[6];
     Matrix4 viewProjection_;
-    GLuint white_ = 0;
+    GLuint white_ = 0, noShadow_ = 0;
     std::unordered_map<const Texture*, Upload> uploads_;
     uint32_t sweepCountdown_ = 0;
 

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/gfx/AntialiasTarget.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/SceneDrawer.h"
 #include "platform/gfx/UiDrawer.h"
+#include "platform/render/RenderSettings.h"
 
 namespace platform::gfx {
 
 struct GlRenderer::Impl {
     GlDevice device;
     SceneDrawer scene{device};
+    AntialiasTarget antialias{device};
     UiDrawer ui{device};
     int width = 0, height = 0;
     std::vector<uint8_t> rows;  // one row of the read-back, for turning it upside down
@@ -33,7 +36,12 @@ void GlRenderer::RenderFrame(World& world, int width, int height) {
     Impl& s = *impl_;
     s.width = width;
     s.height = height;
-    s.scene.Draw(world, width, height);
+    // Read every frame: the settings screen changes it while the game runs.
+    const RenderFeatures features = RenderSettings::Features();
+    // Only the 3D view is smoothed: the UI's text and edges are drawn sharp on top.
+    s.antialias.Begin(width, height, features.antialiasing);
+    s.scene.Draw(world, width, height, features);
+    s.antialias.End();
     s.ui.Draw(world, width, height);
     s.device.SweepTextures();
 }

@@ -50,9 +50,29 @@ bool Culled(const Camera& camera, const LineRenderer& line, Vector3 eye) {
     return Culled(camera, object, nearest);
 }
 
+// How far a mesh can reach from its object's position: its bounds' farthest corner under the
+// object's largest scale.
+float Reach(const Mesh& mesh, const Matrix4& world) {
+    const MeshBounds& b = mesh.Bounds();
+    const float corner = std::max(b.min.Magnitude(), b.max.Magnitude());
+    float scale = 0;
+    for (int col = 0; col < 3; ++col)
+        scale = std::max(scale, Vector3{world(0, col), world(1, col), world(2, col)}.Magnitude());
+    return corner * scale;
+}
+
 }  // namespace
 
-SceneDrawer::SceneDrawer(GlDevice& device) : device_(device) {
+Color SceneDrawer::ZenithOf(Color horizon) {
+    // Darker and more saturated: away from the grey the colour already leans from.
+    const float grey = 0.299f * horizon.r + 0.587f * horizon.g + 0.114f * horizon.b;
+    auto deepen = [grey](float c) {
+        return std::clamp((c + (c - grey) * 0.6f) * 0.72f, 0.0f, 1.0f);
+    };
+    return {deepen(horizon.r), deepen(horizon.g), deepen(horizon.b), 1};
+}
+
+SceneDrawer::SceneDrawer(GlDevice& device) : device_(device), shadowMap_(device.Gl()) {
     cameras_.reserve(8);
     meshes_.reserve(1024);
     transparentMeshes_.reserve(64);
@@ -79,8 +99,12 @@ void SceneDrawer::Gather(const SceneObject& object) {
     for (size_t i = 0; i < object.ChildCount(); ++i) Gather(*object.Child(i));
 }
 
-void SceneDrawer::Draw(World& world, int width, int height) {
+void SceneDrawer::Draw(World& world, int width, int height, const RenderFeatures& features) {
     const GlApi& gl = device_.Gl();
+    features_ = features;
+    width_ = width;
+    height_ = height;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer_);
     cameras_.clear();
     Camera::AllCameras(cameras_);
     // Depth order, ties kept in enable order (an insertion sort: no scratch memory).
@@ -106,29 +130,91 @@ void SceneDrawer::Draw(World& world, int width, int height) {
     gl.DepthFunc(GL_LEQUAL);
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const float aspect = float(width) / float(height);
     for (size_t i = 0; i < cameras_.size(); ++i) {
         if (i > 0) {
             gl.DepthMask(GL_TRUE);
             gl.Clear(GL_DEPTH_BUFFER_BIT);
         }
-        DrawView(*cameras_[i], aspect);
+        DrawView(*cameras_[i], i == 0);
     }
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_DEPTH_TEST);
 }
 
-void SceneDrawer::DrawView(const Camera& camera, float aspect) {
+bool SceneDrawer::DrawCasters(const Camera& camera, const ShadowView& view, ShadowFrame& frame) {
+    if (!features_.shadows) return false;
+    frame = FitShadowFrame(view, toSun, features_.shadowMapSize);
+    if (!shadowMap_.BeginCasters(features_.shadowMapSize)) return false;
+    device_.BeginDepth(frame.lightViewProjection);
+    const float reach = frame.radius + 40.0f;  // the sphere and the margin towards the sun
+    for (const MeshRenderer* renderer : meshes_) {
+        if (Culled(camera, *renderer, view.eye)) continue;
+        const MeshFilter* filter = renderer->GameObject().GetComponent<MeshFilter>();
+        const Mesh* mesh = filter ? filter->mesh.get() : nullptr;
+        if (!mesh) continue;
+        const Matrix4 world = renderer->GameObject().GetTransform().LocalToWorld();
+        const Vector3 at{world(0, 3), world(1, 3), world(2, 3)};
+        if (Vector3::Distance(at, frame.centre) > reach + Reach(*mesh, world)) continue;
+        const Color tint = MaterialColor(*renderer);
+        for (const MeshPart& part : mesh->Parts()) {
+            if (part.color.a * tint.a < 0.999f) continue;  // glass and water let light through
+            device_.DrawDepth(part.primitive,
+                              world * Matrix4::TRS(part.position, part.rotation, part.scale));
+        }
+    }
+    shadowMap_.EndCasters();
+    const GlApi& gl = device_.Gl();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer_));
+    gl.Viewport(0, 0, width_, height_);
+    return true;
+}
+
+void SceneDrawer::DrawView(const Camera& camera, bool first) {
     const Transform& eyeTransform = camera.GameObject().GetTransform();
     const Vector3 eye = eyeTransform.Position();
     const Quaternion eyeRotation = eyeTransform.Rotation();
     const Matrix4 view = Matrix4::TRS(eye, eyeRotation, Vector3::One()).Inverse();
     const float nearClip = std::max(camera.nearClip, 1e-3f);
     const float farClip = std::max(camera.farClip, nearClip * 1.01f);
+    const float aspect = float(width_) / float(height_);
     const Matrix4 viewProjection =
         Matrix4::Perspective(camera.fieldOfView, aspect, nearClip, farClip) * view;
 
-    device_.BeginMeshes(viewProjection, toSun, ambient);
+    MeshLighting lighting;
+    lighting.toSun = toSun;
+    lighting.ambient = ambient;
+    lighting.eye = eye;
+    ShadowFrame frame;
+    const ShadowView shadowView{eye, eyeRotation * Vector3::Forward(), camera.fieldOfView, aspect,
+                                std::min(kShadowDistance, farClip)};
+    if (DrawCasters(camera, shadowView, frame)) {
+        lighting.shadowMap = shadowMap_.Texture();
+        lighting.shadowFilterRadius = features_.shadowFilterRadius;
+        // Map depth [-1, 1] is looked up as [0, 1] by the shader.
+        lighting.lightTransform = frame.lightViewProjection;
+        lighting.shadowTexel = 1.0f / float(shadowMap_.Size());
+        lighting.normalOffset = frame.texelMetres * 1.5f;
+    }
+    if (features_.specular) {
+        lighting.specular = kSpecular;
+        lighting.shininess = kShininess;
+    }
+    if (features_.fog) {
+        lighting.fogColor = camera.backgroundColor;
+        lighting.fogStart = farClip * kFogStartShare;
+        lighting.fogEnd = farClip;
+    }
+    if (first && features_.skyGradient) {
+        const GlApi& gl = device_.Gl();
+        gl.DepthMask(GL_FALSE);
+        gl.Disable(GL_DEPTH_TEST);
+        device_.DrawSky(viewProjection.Inverse(), eye, camera.backgroundColor,
+                        ZenithOf(camera.backgroundColor));
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthMask(GL_TRUE);
+    }
+
+    device_.BeginMeshes(viewProjection, lighting);
     for (const MeshRenderer* mesh : meshes_)
         if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, false);
 

@@ -6,25 +6,42 @@
 // particle systems as small camera-facing quads that fade with age. Each object is kept or
 // culled by the camera's mask, clip planes and per-layer distance (Camera::Draws) at the
 // distance of its position from the camera; later cameras draw over the earlier ones.
+//
+// What the render features turn on: the sky as a gradient from the first camera's
+// background colour at the horizon up to a deeper zenith; fog towards the camera's background
+// colour from 30% of its far clip to the far clip (so the sky and the fogged distance meet
+// at the horizon, and the far plane never shows as a cut); a specular highlight of the sun;
+// and the sun's shadows over the first kShadowDistance metres of each view, cast by solid
+// meshes.
 
 #include <vector>
 
 #include "platform/core/World.h"
 #include "platform/gfx/GlDevice.h"
+#include "platform/gfx/ShadowMap.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace platform::gfx {
 
 class SceneDrawer {
 public:
+    static constexpr float kShadowDistance = 40.0f;
+    static constexpr float kFogStartShare = 0.3f;  // of the far clip
+    static constexpr float kSpecular = 0.22f;
+    static constexpr float kShininess = 40.0f;
+
     explicit SceneDrawer(GlDevice& device);
 
     // Clears the bound framebuffer and draws every camera's view into it.
-    void Draw(World& world, int width, int height);
+    void Draw(World& world, int width, int height, const RenderFeatures& features);
+
+    // The deeper colour the sky reaches straight up from `horizon`.
+    static Color ZenithOf(Color horizon);
 
     // The light: unit direction towards the sun, and the share of light a face turned away
     // from it still gets.
@@ -33,13 +50,19 @@ public:
 
 private:
     void Gather(const SceneObject& object);
-    void DrawView(const Camera& camera, float aspect);
+    void DrawView(const Camera& camera, bool first);
+    // The sun's shadow map for a view; false when there is none.
+    bool DrawCasters(const Camera& camera, const ShadowView& view, ShadowFrame& frame);
     void DrawMesh(const MeshRenderer& renderer, bool transparent);
     void DrawSprite(const SpriteRenderer& renderer);
     void DrawLine(const LineRenderer& renderer, Vector3 eye);
     void DrawParticles(const ParticleSystem& system, Vector3 right, Vector3 up);
 
     GlDevice& device_;
+    ShadowMap shadowMap_;
+    RenderFeatures features_;
+    int width_ = 0, height_ = 0;
+    GLint framebuffer_ = 0;  // the one the views draw into
     std::vector<Camera*> cameras_;
     std::vector<const MeshRenderer*> meshes_, transparentMeshes_;
     std::vector<const SpriteRenderer*> sprites_;

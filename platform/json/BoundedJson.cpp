@@ -81,7 +81,12 @@ private:
     std::string Segment() const {
         if (frames_.empty()) return {};
         const Frame& top = frames_.back();
-        return top.isObject ? "." + top.key : "[" + std::to_string(top.index) + "]";
+        // Appended, not "literal" + string: GCC 12 at -O3 misreads that insert at the front
+        // as an overlapping copy (-Wrestrict).
+        std::string segment(1, top.isObject ? '.' : '[');
+        segment += top.isObject ? top.key : std::to_string(top.index);
+        if (!top.isObject) segment += ']';
+        return segment;
     }
     void Next() {
         if (!frames_.empty() && !frames_.back().isObject) ++frames_.back().index;

@@ -129,8 +129,9 @@ private:
                     type.setInt(p, v.value);
                     return true;
                 }
-            // Built by append: GCC 12 at -O3 warns falsely on "literal" + std::string&&.
-            std::string what = "\"";
+            // Appended, not "literal" + string: GCC 12 at -O3 misreads that insert at the
+            // front as an overlapping copy (-Wrestrict).
+            std::string what(1, '"');
             what += Excerpt(name);
             what += "\" names no value";
             return Fail(where, what, j);

@@ -70,7 +70,12 @@ private:
         for (SceneObject* s : siblings) ++count[s->Name()];
         for (SceneObject* s : siblings) {
             std::string path = prefix + s->Name();
-            if (count[s->Name()] > 1) path += "[" + std::to_string(seen[s->Name()]++) + "]";
+            if (count[s->Name()] > 1) {
+                // Appended piece by piece: "[" + string trips GCC 12's -Wrestrict at -O3.
+                path += '[';
+                path += std::to_string(seen[s->Name()]++);
+                path += ']';
+            }
             paths_[s] = path;
             paths_[&s->GetTransform()] = path + "#Transform";
             const auto components = s->Components();

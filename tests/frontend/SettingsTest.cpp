@@ -13,6 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/kits/VehicleSettings.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/RenderSettings.h"
 #include "tests/frontend/MainMenuTestKit.h"
 
 using menutest::MenuWorld;
@@ -104,10 +105,18 @@ TEST_F(SettingsTest, EachChangeIsStoredAtOnceAndApplied) {
          }},
         {"sensitivity is stored alone", [&] { menu->SensitivitySlider->Value(0.25f); },
          [&] { EXPECT_FLOAT_EQ(StaticVariables::Sensitivity(), 0.25f); }},
-        {"quality 2", [&] { ASSERT_TRUE(m.Click("Panels/SettingPanel/Quality2")); },
+        {"quality 2 draws the world at high at once",
+         [&] { ASSERT_TRUE(m.Click("Panels/SettingPanel/Quality2")); },
          [&] {
              EXPECT_EQ(StaticVariables::Quality(), 2);
              EXPECT_EQ(Looks(menu->QualityBtns, on), "001");
+             EXPECT_EQ(platform::RenderSettings::Quality(), platform::RenderQuality::High);
+         }},
+        {"quality 0 draws it at low", [&] { ASSERT_TRUE(m.Click("Panels/SettingPanel/Quality0")); },
+         [&] {
+             EXPECT_EQ(StaticVariables::Quality(), 0);
+             EXPECT_EQ(Looks(menu->QualityBtns, on), "100");
+             EXPECT_EQ(platform::RenderSettings::Quality(), platform::RenderQuality::Low);
          }},
         {"control 2 is the steering wheel at once",
          [&] { ASSERT_TRUE(m.Click("Panels/SettingPanel/Control2")); },

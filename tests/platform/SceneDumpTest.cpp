@@ -35,12 +35,16 @@ std::string FirstDifference(const std::vector<std::string>& want,
     for (size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
         const std::string w = i < want.size() ? want[i] : "<end>";
         const std::string g = i < got.size() ? got[i] : "<end>";
-        if (w != g)
-            return "line " + std::to_string(i + 1) + ", in " + object + ", " + component +
-                   ":\n  golden: " + w + "\n  built:  " + g;
+        if (w != g) {
+            // Appended, not "literal" + string: GCC 12 at -O3 misreads that (-Wrestrict).
+            std::string where = "line ";
+            where += std::to_string(i + 1);
+            return where + ", in " + object + ", " + component + ":\n  golden: " + w +
+                   "\n  built:  " + g;
+        }
         if (w.starts_with("object ")) {
             object = w;
-            component = "-";
+            component.assign(1, '-');  // not = "-": GCC 12 at -O3 misreads that (-Wrestrict)
         } else if (w.starts_with("  component ")) {
             component = w.substr(2);
         }

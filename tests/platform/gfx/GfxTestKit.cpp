@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/render/RenderSettings.h"
+
 namespace gfxtest {
 
 using platform::Color;
@@ -16,6 +18,9 @@ bool Near(Rgba p, Color c, int tolerance) {
 }
 
 void GfxFixture::SetUp() {
+    // The plain look, so colours come out as the light arithmetic says; the quality tests
+    // choose their own.
+    platform::RenderSettings::Quality(platform::RenderQuality::Low);
     std::string error;
     context = platform::gfx::OffscreenContext::Create(kWidth, kHeight, &error);
     ASSERT_TRUE(context) << error;
@@ -24,6 +29,7 @@ void GfxFixture::SetUp() {
 }
 
 void GfxFixture::TearDown() {
+    platform::RenderSettings::Quality(platform::RenderSettings::kDefaultQuality);
     renderer.reset();
     context.reset();
 }
