@@ -1,0 +1,238 @@
+// The web build's entry (cmake/Web.cmake builds this instead of main.cpp and the desktop's
+// front ends). The start is a window run's: the settings, the data folder (/data, kept in the
+// browser's storage), the preference store, the platform services, the world's systems and
+// the first scene. Then the browser drives the frames (emscripten_set_main_loop on its
+// animation frames): each polls SDL's events (touches, mouse, keys), steps the world with the
+// real frame time, renders and draws the ad overlay.
+//
+// The page's life (web/library.js tells): hidden, the world stands still and the sound
+// stops; shown again, it goes on where it stood, the hidden time not counted. The browser's
+// back (history) is the device back key, as Escape is.
+#ifdef __EMSCRIPTEN__
+
+#include <SDL2/SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/SdlAudioBackend.h"
+#include "platform/core/Paths.h"
+#include "platform/core/PlatformSettings.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/device/FileHost.h"
+#include "platform/gfx/GlRenderer.h"
+#include "platform/input/InputSystem.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
+#include "platform/prefs/WebStoreSync.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/sdk/AdOverlay.h"
+#include "platform/sdk/AdSimulators.h"
+#include "platform/sdk/analytics/AnalyticsSdk.h"
+#include "platform/window/SdlInput.h"
+#include "platform/window/SdlWindow.h"
+
+extern "C" {
+// web/library.js
+int tillbrook_page_hidden();
+int tillbrook_take_back();
+void tillbrook_frame_drawn(double stepSeconds);
+void tillbrook_game_over(int code);
+}
+
+namespace {
+
+constexpr double kMaxFrameTime = 0.1;  // as the desktop window's: a stall does not jump
+constexpr const char* kDataFolder = "/data";
+constexpr const char* kPackageFolder = "/package";
+
+struct WebGame {
+    std::unique_ptr<platform::window::SdlWindow> window;
+    std::unique_ptr<platform::gfx::GlRenderer> renderer;
+    std::shared_ptr<platform::window::SdlInput> input;
+    std::unique_ptr<platform::SceneLibrary> scenes;
+    std::unique_ptr<platform::World> world;
+    double lastTime = 0;  // ms, emscripten_get_now
+    bool hidden = false;
+    bool backHeld = false;  // a browser back pressed last frame, let go this one
+    bool audio = false;
+};
+
+WebGame* gGame = nullptr;  // the page's one game, alive as long as the page
+
+void TakeScreen(WebGame& g) {
+    g.window->UpdateSize();
+    g.input->WindowSize(g.window->Width(), g.window->Height());
+}
+
+SDL_Event EscapeKey(bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    return event;
+}
+
+// The page hidden or shown: the world stands still and the sound with it.
+bool FollowPage(WebGame& g) {
+    const bool hidden = tillbrook_page_hidden() != 0;
+    if (hidden == g.hidden) return hidden;
+    g.hidden = hidden;
+    if (g.audio) SDL_PauseAudio(hidden ? 1 : 0);
+    if (hidden) {
+        g.input->ReleaseAll();
+    } else {
+        g.lastTime = emscripten_get_now();  // the hidden time is not played
+    }
+    return hidden;
+}
+
+void Frame(WebGame& g) {
+    platform::World& world = *g.world;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              event.window.event == SDL_WINDOWEVENT_RESIZED))
+            TakeScreen(g);
+        g.input->Handle(event);
+    }
+    if (FollowPage(g)) return;
+    if (g.backHeld) {
+        g.input->Handle(EscapeKey(false));
+        g.backHeld = false;
+    }
+    if (tillbrook_take_back()) {
+        g.input->Handle(EscapeKey(true));
+        g.backHeld = true;
+    }
+
+    const double now = emscripten_get_now();
+    const double step = std::clamp((now - g.lastTime) / 1000.0, 1e-4, kMaxFrameTime);
+    g.lastTime = now;
+    world.Step(step);
+    if (!world.QuitRequested()) {
+        const int w = g.window->DrawableWidth(), h = g.window->DrawableHeight();
+        g.renderer->RenderFrame(world, w, h);
+        platform::AdOverlay::Shared().Draw(*g.renderer, w, h);
+        g.window->Swap();
+        tillbrook_frame_drawn(step);
+    }
+    if (world.QuitRequested()) {
+        emscripten_cancel_main_loop();
+        tillbrook_game_over(world.ExitCode());
+    }
+}
+
+void FrameCallback(void*) {
+    // Nothing may unwind into the browser's frame: it would stop the loop for good.
+    try {
+        Frame(*gGame);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tillbrook: %s\n", e.what());
+    }
+}
+
+bool InstallWorldSystems(WebGame& g) {
+    try {
+        platform::InstallInput(*g.world, g.input, nullptr);
+        platform::InstallPhysics(*g.world);
+        platform::InstallNavigation(*g.world);
+        platform::InstallHttp(*g.world, platform::HttpDelivery::OnArrival);
+        platform::InstallAdSimulators(*g.world);
+        platform::InstallAnalyticsSdk(*g.world);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tillbrook: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+int Start() {
+    auto game = std::make_unique<WebGame>();
+    WebGame& g = *game;
+    app::AppSettings settings;
+    std::string error;
+    g.window =
+        platform::window::SdlWindow::Open(settings.windowWidth, settings.windowHeight, &error);
+    if (!g.window) {
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+        return 2;
+    }
+    g.renderer = platform::gfx::GlRenderer::Create(platform::window::SdlWindow::GetProc, &error);
+    if (!g.renderer) {
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+        return 2;
+    }
+    std::string audioError;
+    if (auto audio = platform::SdlAudioBackend::Open(&audioError)) {
+        platform::InstallAudioBackend(std::move(audio));
+        g.audio = true;
+    } else {
+        std::fprintf(stderr, "tillbrook: %s; the game runs silent\n", audioError.c_str());
+    }
+    g.input = std::make_shared<platform::window::SdlInput>();
+    platform::AdSimulators::PlayerClosesAds(true);
+
+    platform::SetPackageRoot(kPackageFolder);
+    if (!app::CheckDataFolder(kDataFolder, error)) {
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+        return 2;
+    }
+    platform::SetDataFolder(kDataFolder);
+    platform::InstallWebStoreSync();
+    platform::InstallPreferences(std::make_unique<platform::SqlitePreferenceStore>(kDataFolder));
+    if (!platform::Device::PackageIdentifier(settings.packageId)) return 2;
+    platform::Device::Headless(false);
+    platform::Device::ScreenSize(settings.windowWidth, settings.windowHeight);
+    platform::PlatformSettings::Install(settings.document);
+    if (!platform::FileHost::Install(settings.fileHostBase, &error))
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+    TakeScreen(g);
+
+    g.scenes = std::make_unique<platform::SceneLibrary>(platform::PackageRoot());
+    g.world = std::make_unique<platform::World>();
+    g.world->SetSceneSource(g.scenes.get());
+    if (!InstallWorldSystems(g)) return 2;
+    const std::vector<std::string> order = g.scenes->BuildOrder();
+    if (order.empty()) {
+        std::fprintf(stderr, "tillbrook: the scene build order is empty or unreadable\n");
+        return 1;
+    }
+    if (!g.world->LoadSceneNow(order[0])) return g.world->ExitCode();
+    g.lastTime = emscripten_get_now();
+    gGame = game.release();
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    int code = 2;
+    try {
+        code = Start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tillbrook: %s\n", e.what());
+    }
+    if (code != 0) {
+        tillbrook_game_over(code);
+        return code;
+    }
+    // Never returns: the page runs the frames from here on.
+    emscripten_set_main_loop_arg(FrameCallback, nullptr, 0, 1);
+    return 0;
+}
+
+#endif  // __EMSCRIPTEN__
