@@ -29,13 +29,13 @@ endforeach()
 # Desktop-only backends, and the desktop's front ends (headless runs, the window loop).
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
-  ".*/platform/(net/HttpClient|device/FileHost|window/SdlWindow|gfx/OffscreenContext)\\.cpp$")
+  ".*/platform/(net/HttpClient|device/FileHost|window/SdlWindow|gfx/OffscreenContext|navigation/NavMesh|navigation/NavMeshBuilder)\\.cpp$")
 add_library(tillbrook_platform OBJECT ${PLATFORM_SOURCES})
 target_include_directories(tillbrook_platform PUBLIC ${CMAKE_SOURCE_DIR})
 # First, so that <coroutine> finds the compatibility header.
 target_include_directories(tillbrook_platform BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/web/compat)
 target_include_directories(tillbrook_platform SYSTEM PUBLIC ${WEB_INCLUDE_DIRS})
-target_compile_definitions(tillbrook_platform PUBLIC FMT_HEADER_ONLY BT_USE_DOUBLE_PRECISION
+target_compile_definitions(tillbrook_platform PUBLIC FMT_HEADER_ONLY
   TILLBROOK_WEB)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
