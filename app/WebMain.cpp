@@ -206,7 +206,7 @@ int Start() {
     g.world = std::make_unique<platform::World>();
     g.world->SetSceneSource(g.scenes.get());
     if (!InstallWorldSystems(g)) return 2;
-    const std::vector<std::string> order = g.scenes->BuildOrder();
+    const auto order = g.scenes->BuildOrder();
     if (order.empty()) {
         std::fprintf(stderr, "tillbrook: the scene build order is empty or unreadable\n");
         return 1;

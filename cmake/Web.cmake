@@ -10,17 +10,21 @@ include(${TILLBROOK_WEB_PREFIXES_FILE})
 list(APPEND CMAKE_FIND_ROOT_PATH ${TILLBROOK_WEB_PREFIXES})
 list(APPEND CMAKE_PREFIX_PATH ${TILLBROOK_WEB_PREFIXES})
 
-add_compile_options(-Wall -Wextra -pthread -fexceptions)
+# The compatibility <coroutine> maps onto std::experimental, which this clang calls deprecated.
+add_compile_options(-Wall -Wextra -pthread -fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -fexceptions)
 
 set(WEB_INCLUDE_DIRS)
 foreach(prefix ${TILLBROOK_WEB_PREFIXES})
-  list(APPEND WEB_INCLUDE_DIRS ${prefix}/include ${prefix}/include/SDL2 ${prefix}/include/bullet
-    ${prefix}/include/recastnavigation ${prefix}/include/stb ${prefix}/include/freetype2)
+  foreach(dir include include/SDL2 include/bullet include/stb include/freetype2)
+    if(IS_DIRECTORY ${prefix}/${dir})
+      list(APPEND WEB_INCLUDE_DIRS ${prefix}/${dir})
+    endif()
+  endforeach()
 endforeach()
 set(WEB_LIBRARIES)
-foreach(lib SDL2_ttf freetype SDL2_mixer SDL2 BulletDynamics BulletCollision LinearMath Detour
-    Recast sqlite3)
+foreach(lib SDL2_ttf freetype SDL2_mixer SDL2 BulletDynamics BulletCollision LinearMath
+    sqlite3)
   find_library(WEB_LIB_${lib} ${lib} PATHS ${TILLBROOK_WEB_PREFIXES} PATH_SUFFIXES lib
     NO_DEFAULT_PATH REQUIRED)
   list(APPEND WEB_LIBRARIES ${WEB_LIB_${lib}})

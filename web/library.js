@@ -1,6 +1,11 @@
 // The page's side of the web backends, linked into the game with --js-library. Every
 // function runs on the page's main thread (where the game's frames run).
 mergeInto(LibraryManager.library, {
+  // ---- Device::OpenURL: the game has checked it is a web or store address ----
+  tillbrook_open_url__proxy: 'sync',
+  tillbrook_open_url: function(urlPtr) {
+    window.open(UTF8ToString(urlPtr), '_blank', 'noopener');
+  },
   // ---- HTTP through fetch (platform/net/FetchHttpClient.cpp) ----
   $tillbrookFetches: {next: 1, live: {}},
   tillbrook_fetch_start__deps: ['$tillbrookFetches'],
