@@ -61,6 +61,8 @@ target_link_options(tillbrook_web PRIVATE
   -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sFETCH=0 -sTOTAL_STACK=5242880 -lidbfs.js
+  # This emscripten's HTML minifier call is broken; the page is small anyway.
+  -sMINIFY_HTML=0
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/package/scenes"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/package/assets"
   "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}"

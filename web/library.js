@@ -87,6 +87,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // ---- The page's life (app/WebMain.cpp, platform/window/WebWindow.cpp) ----
+  // SDL2's audio code (built from source, not emscripten's port, which would list them)
+  // calls these two from its inline JS: pulled in here, by a function the game always links.
+  tillbrook_page_hidden__deps: ['$autoResumeAudioContext', '$dynCall'],
   tillbrook_page_hidden__proxy: 'sync',
   tillbrook_page_hidden: function() {
     return document.visibilityState === 'hidden' ? 1 : 0;
