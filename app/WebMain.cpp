@@ -13,6 +13,8 @@
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -40,6 +42,11 @@
 #include "platform/sdk/AdOverlay.h"
 #include "platform/sdk/AdSimulators.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerInterceptor.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIEvents.h"
+#include "platform/ui/UIRect.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/SdlWindow.h"
 
@@ -218,6 +225,77 @@ int Start() {
 }
 
 }  // namespace
+
+// What a player sees, for the browser test to find where to tap: each element on top at its
+// own centre (so a tap there reaches it) and each text drawn, with its rectangle in the
+// canvas's pixels from the top-left corner, as JSON. It reports nothing that is not on the
+// screen and changes nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tillbrook_screen_report() {
+    static std::string report;
+    nlohmann::json out = {{"scene", ""},
+                          {"width", 0},
+                          {"height", 0},
+                          {"pressable", nlohmann::json::array()},
+                          {"texts", nlohmann::json::array()}};
+    if (gGame && gGame->world) {
+        platform::World& world = *gGame->world;
+        const int w = gGame->window->Width(), h = gGame->window->Height();
+        const platform::Vector2 screen{static_cast<float>(w), static_cast<float>(h)};
+        out["scene"] = world.ActiveSceneName();
+        out["width"] = w;
+        out["height"] = h;
+        auto box = [&](const platform::UIArea& a) {
+            return nlohmann::json{
+                {"x", a.x}, {"y", h - (a.y + a.height)}, {"w", a.width}, {"h", a.height}};
+        };
+        auto onScreen = [&](const platform::UIArea& a) {
+            return a.width > 0 && a.height > 0 && a.x < w && a.y < h && a.x + a.width > 0 &&
+                   a.y + a.height > 0;
+        };
+        // The ad overlay's parts (a full-screen ad, its close button, a banner) lie over the
+        // game's UI: what they cover is not reported.
+        const platform::PointerInterceptor* overlay = platform::UIEvents::Interceptor();
+        auto covered = [&](platform::Vector2 p) {
+            return overlay && !overlay->PartAt(p, screen).empty();
+        };
+        if (overlay)
+            for (std::string_view part :
+                 {platform::AdOverlay::kCloseButtonPath, platform::AdOverlay::kAdPath,
+                  platform::AdOverlay::kBannerPath})
+                if (const auto area = overlay->PartArea(part, screen);
+                    area && overlay->PartAt(area->Center(), screen) == part) {
+                    nlohmann::json e = box(*area);
+                    e["path"] = std::string(part);
+                    e["interactable"] = true;
+                    out["pressable"].push_back(std::move(e));
+                }
+        std::vector<platform::UIRect*> rects;
+        world.FindObjectsOfType(rects);
+        for (const platform::UIRect* r : rects) {
+            platform::SceneObject& object = r->GameObject();
+            if (!r->IsActiveAndEnabled()) continue;
+            const platform::UIArea area = r->ScreenArea(screen);
+            if (!onScreen(area)) continue;
+            if (!covered(area.Center()) &&
+                platform::UIEvents::HitTest(world, area.Center(), screen) == &object) {
+                nlohmann::json e = box(area);
+                e["path"] = object.Path();
+                const auto* button = object.GetComponent<platform::Button>();
+                e["interactable"] = !button || button->Interactable();
+                out["pressable"].push_back(std::move(e));
+            }
+            if (const auto* text = object.GetComponent<platform::Text>();
+                text && text->IsActiveAndEnabled() && !text->GetText().empty()) {
+                nlohmann::json e = box(area);
+                e["path"] = object.Path();
+                e["text"] = text->GetText();
+                out["texts"].push_back(std::move(e));
+            }
+        }
+    }
+    report = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return report.c_str();
+}
 
 int main() {
     int code = 2;

@@ -62,7 +62,7 @@ target_link_options(tillbrook_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sFETCH=0 -sTOTAL_STACK=5242880 -lidbfs.js
   # This emscripten's HTML minifier call is broken; the page is small anyway.
-  -sMINIFY_HTML=0
+  -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/package/scenes"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/package/assets"
   "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}"

@@ -11,16 +11,24 @@ Module.preRun.push(function() {
   });
 });
 
-// One copy to the browser's storage at a time; a write during one is copied after it.
+// One copy to the browser's storage at a time; a write during one is copied after it. A copy
+// lists the folder first and reads the files a moment later: a file SQLite deleted between
+// (a journal, the WAL at a checkpoint) fails it, and it is simply run again.
 (function() {
-  let running = false, again = false;
+  let running = false, again = false, failures = 0;
   function persist() {
     if (running) { again = true; return; }
     running = true;
     FS.syncfs(false, function(error) {
       running = false;
-      if (error) console.error('tillbrook: the data could not be saved: ' + error);
-      Module.tillbrookPersisted = (Module.tillbrookPersisted || 0) + 1;
+      if (error) {
+        // Given up after a run of failures (storage full, say) until the next write.
+        if (++failures === 20) console.error('tillbrook: the data could not be saved: ' + error);
+        if (failures < 20) again = true;
+      } else {
+        failures = 0;
+        Module.tillbrookPersisted = (Module.tillbrookPersisted || 0) + 1;
+      }
       if (again) { again = false; persist(); }
     });
   }
