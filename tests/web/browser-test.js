@@ -36,7 +36,8 @@ const textOf = (s, suffix) => { const t = s && s.texts.find((e) => ends(e, suffi
 
 // What a player gets past on the way, as a player does: a full-screen ad (its close button,
 // once it may be closed), the tap to continue after one, an offer of coins for an ad (no).
-const detours = ['AdOverlay/CloseBtn', 'TopBar/TapContinuePanel', 'TopBar/WatchAdPanel/Dialog/NoBtn'];
+const detours = ['AdOverlay/CloseBtn', 'TopBar/TapContinuePanel', 'TopBar/WatchAdPanel/Dialog/NoBtn',
+  'HUD/HelpDialog/OkBtn'];
 let lastDetour = 0;
 
 // Waits, polling what is on screen, until `test(screen)` gives a value.
@@ -80,7 +81,9 @@ async function tap(page, suffix, seconds = 30) {
   return e;
 }
 
-async function hold(page, suffixes, ms) {
+// Fingers held on the named elements (one finger each) until `test(screen)` gives a value
+// or `seconds` pass; then lifted. Returns the value, or null when the time ran out.
+async function hold(page, suffixes, seconds, test = () => null) {
   const s = await screen(page);
   const points = [];
   for (const suffix of suffixes) {
@@ -92,9 +95,16 @@ async function hold(page, suffixes, ms) {
   const touch = (type, pts) => client.send('Input.dispatchTouchEvent',
     {type, touchPoints: pts.map((p, i) => ({x: p.x, y: p.y, id: i + 1}))});
   await touch('touchStart', points);
-  await pause(ms);
+  log('holding', suffixes.join(' + '));
+  const end = Date.now() + seconds * 1000;
+  let value = null;
+  while (!value && Date.now() < end) {
+    await pause(100);
+    value = test(await screen(page));
+  }
   await touch('touchEnd', []);
   await client.detach();
+  return value;
 }
 
 async function launch() {
@@ -122,9 +132,12 @@ async function frameStats(page) {
     times: Module.tillbrook.frameTimes.slice()}));
 }
 
-function countdownSeconds(text) {
-  const m = /(\d+):(\d+)/.exec(text || '');
-  return m ? Number(m[1]) * 60 + Number(m[2]) : null;
+// The level's countdown as drawn on the HUD ("02:41"), in seconds.
+function countdown(s) {
+  const t = s && s.texts.find((e) => e.path.startsWith('HUD/HUDCanvas/Time') && /^\d+:\d\d$/.test(e.text));
+  if (!t) return null;
+  const [m, sec] = t.text.split(':').map(Number);
+  return m * 60 + sec;
 }
 
 async function main() {
@@ -174,22 +187,44 @@ async function main() {
 
     // Level 1: the pedals and the steering, held as fingers hold them.
     await tap(page, 'HUD/ObjectivePanel/OkBtn', 60);
-    await until(page, 'the level with its pedals', (now) => now.scene === 'Gameplay' && pressable(now, 'Gas'), 60);
-    await pause(1000);
+    // On foot to the tractor in front, into it, then the pedals and the steering.
+    await until(page, 'the walking pad', (now) => pressable(now, 'HUD/CF2Panel/WalkUp'), 30);
     await shot(page, 'level1');
     const startStats = await frameStats(page);
-    await hold(page, ['Gas'], 3000);
-    await hold(page, ['Gas', 'SteerLeft'], 1500);
-    await hold(page, ['Gas', 'SteerRight'], 1500);
-    await hold(page, ['Brake'], 1000);
+    // Walked until the tractor is near (its GET IN), or the game seats the farmer itself.
+    const near = await hold(page, ['HUD/CF2Panel/WalkUp'], 20, (now) => {
+      const e = pressable(now, 'GetInBtn');
+      if (e && e.interactable) return e;
+      return pressable(now, 'HUD/RCCCanvas/Gas') || pressable(now, 'HUD/HelpDialog/OkBtn');
+    });
+    if (!near) {
+      await shot(page, 'stuck');
+      throw new Error('walking ahead never brought the tractor near enough to get in; on screen: ' +
+        JSON.stringify((await screen(page)).pressable.map((e) => e.path)));
+    }
+    await shot(page, 'at-the-tractor');
+    if (near.path.endsWith('GetInBtn')) await tap(page, near.path);
+    await until(page, 'the pedals', (now) => pressable(now, 'HUD/RCCCanvas/Gas'), 30);
+    await shot(page, 'in-the-tractor');
+    const ploughed = (now) => {
+      const t = now && now.texts.find((e) => /^\d+(\.\d+)?%$/.test(e.text));
+      return t ? parseFloat(t.text) : null;
+    };
+    const ploughedBefore = ploughed(await screen(page));
+    await hold(page, ['HUD/RCCCanvas/Gas'], 3);
+    await shot(page, 'driving');
+    await hold(page, ['HUD/RCCCanvas/Gas', 'HUD/RCCCanvas/SteerLeft'], 1.5);
+    await hold(page, ['HUD/RCCCanvas/Gas', 'HUD/RCCCanvas/SteerRight'], 1.5);
+    await hold(page, ['HUD/RCCCanvas/Brake'], 1);
     await shot(page, 'level1-driven');
+    log(`field ploughed: ${ploughedBefore}% -> ${ploughed(await screen(page))}%`);
     const played = await frameStats(page);
     const times = played.times.slice(-(played.frames - startStats.frames)).sort((a, b) => a - b);
     const median = times[Math.floor(times.length / 2)];
     results.push(`median frame time in level 1: ${median.toFixed(1)} ms over ${times.length} frames (target ${targets.medianFrameMs} ms)`);
 
     // Hidden and shown mid-level: the countdown stands still meanwhile.
-    const before = await until(page, 'the countdown', (now) => countdownSeconds(textOf(now, 'Time/Text') || textOf(now, 'CountDownText')));
+    const before = await until(page, 'the countdown', countdown);
     // The page as a phone hides it: visibilityState "hidden" and its event (the frames go on
     // in a headless tab, so the game must stand still by itself).
     await page.evaluate(() => {
@@ -198,14 +233,14 @@ async function main() {
     });
     const hiddenAt = Date.now();
     await pause(4000);
-    const whileHidden = countdownSeconds(textOf(await screen(page), 'Time/Text') || textOf(await screen(page), 'CountDownText'));
+    const whileHidden = countdown(await screen(page));
     await shot(page, 'hidden');
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', {value: 'visible', configurable: true});
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await pause(200);
-    const after = countdownSeconds(textOf(await screen(page), 'Time/Text') || textOf(await screen(page), 'CountDownText'));
+    const after = countdown(await screen(page));
     log(`countdown ${before} s before hiding, ${whileHidden} s after ${(Date.now() - hiddenAt) / 1000} s hidden, ${after} s shown again`);
     if (Math.abs(before - after) > 1 || whileHidden !== before)
       throw new Error(`the countdown ran while the page was hidden: ${before} -> ${whileHidden} -> ${after}`);
