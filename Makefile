@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Each installs what is
 # missing, configures, builds and then runs.
 .PHONY: all bootstrap build run test test-asan test-clang bench validate clean fuzz kill-loop \
-  web serve-web
+  web serve-web test-web
 
 ARGS ?=
 
@@ -75,6 +75,11 @@ web:
 # Serves build-web/ and the file host's documents on one local port (PORT, default 8021).
 serve-web: web
 	scripts/serve-web
+
+# The browser test: headless chromium plays the served page by touch (tests/web/run);
+# screenshots and the log go to build-web/test-output/.
+test-web: web
+	tests/web/run
 
 clean:
 	rm -rf build build-release build-asan build-clang build-fuzz build-web
