@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -38,6 +39,8 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/prefs/WebStoreSync.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/sdk/AdOverlay.h"
 #include "platform/sdk/AdSimulators.h"
@@ -226,10 +229,64 @@ int Start() {
 
 }  // namespace
 
+namespace {
+
+// The first drawn renderer on the object or a few levels under it (a model's parts).
+const platform::Renderer* DrawnRenderer(const platform::SceneObject& object, int depth = 0) {
+    if (!object.ActiveInHierarchy()) return nullptr;
+    for (const auto& c : object.Components())
+        if (const auto* r = dynamic_cast<const platform::Renderer*>(c.get()); r && r->IsDrawn())
+            return r;
+    if (depth >= 4) return nullptr;
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        if (const platform::Renderer* r = DrawnRenderer(*object.Child(i), depth + 1)) return r;
+    return nullptr;
+}
+
+// The drawn player, vehicle, guide arrows and field plots: where they stand, which way they
+// face (degrees from +z towards +x) and the ground their drawn shape covers.
+void ReportWorld(const platform::SceneObject& object, nlohmann::json& out) {
+    if (!object.ActiveInHierarchy()) return;
+    static constexpr std::string_view kTags[] = {"Player", "Vehicle", "Arrow", "Batch"};
+    const bool watched = object.Name() == "Soil" || std::find(std::begin(kTags), std::end(kTags),
+                                                              object.Tag()) != std::end(kTags);
+    if (const platform::Renderer* r = watched ? DrawnRenderer(object) : nullptr) {
+        const platform::Transform& t = object.GetTransform();
+        const platform::Vector3 p = t.Position(), f = t.Forward();
+        platform::Vector3 lo = p, hi = p;
+        if (const auto* filter = r->GameObject().GetComponent<platform::MeshFilter>();
+            filter && filter->Mesh()) {
+            const platform::MeshBounds& b = filter->Mesh()->Bounds();
+            const platform::Matrix4 toWorld = r->GameObject().GetTransform().LocalToWorld();
+            for (int corner = 0; corner < 8; ++corner) {
+                const platform::Vector3 q = toWorld.MultiplyPoint({corner & 1 ? b.max.x : b.min.x,
+                                                                   corner & 2 ? b.max.y : b.min.y,
+                                                                   corner & 4 ? b.max.z : b.min.z});
+                lo = corner ? platform::Vector3{std::min(lo.x, q.x), std::min(lo.y, q.y),
+                                                std::min(lo.z, q.z)}
+                            : q;
+                hi = corner ? platform::Vector3{std::max(hi.x, q.x), std::max(hi.y, q.y),
+                                                std::max(hi.z, q.z)}
+                            : q;
+            }
+        }
+        out.push_back({{"name", object.Name()},
+                       {"tag", object.Tag()},
+                       {"x", p.x},
+                       {"z", p.z},
+                       {"heading", std::atan2(f.x, f.z) * 57.29578f},
+                       {"min", {lo.x, lo.z}},
+                       {"max", {hi.x, hi.z}}});
+    }
+    for (size_t i = 0; i < object.ChildCount(); ++i) ReportWorld(*object.Child(i), out);
+}
+
+}  // namespace
+
 // What a player sees, for the browser test to find where to tap: each element on top at its
 // own centre (so a tap there reaches it) and each text drawn, with its rectangle in the
-// canvas's pixels from the top-left corner, as JSON. It reports nothing that is not on the
-// screen and changes nothing.
+// canvas's pixels from the top-left corner, and the drawn things of the world the player
+// steers by, as JSON. It reports nothing that is not drawn and changes nothing.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tillbrook_screen_report() {
     static std::string report;
     nlohmann::json out = {{"scene", ""},
@@ -293,6 +350,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tillbrook_screen_report() {
             }
         }
     }
+    out["world"] = nlohmann::json::array();
+    if (gGame && gGame->world)
+        for (const auto& root : gGame->world->Roots()) ReportWorld(*root, out["world"]);
     report = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return report.c_str();
 }

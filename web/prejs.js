@@ -33,4 +33,6 @@ Module.preRun.push(function() {
     });
   }
   Module.tillbrookPersist = persist;
+  // No copy running or waiting: every commit so far is in the browser's storage.
+  Module.tillbrookPersistIdle = function() { return !running && !again; };
 })();

@@ -40,6 +40,16 @@ const detours = ['AdOverlay/CloseBtn', 'TopBar/TapContinuePanel', 'TopBar/WatchA
   'HUD/HelpDialog/OkBtn'];
 let lastDetour = 0;
 
+async function takeDetour(page, s) {
+  const detour = s && detours.map((d) => pressable(s, d)).find((e) => e);
+  if (!detour || Date.now() - lastDetour < 500) return false;
+  lastDetour = Date.now();
+  const p = await toPage(page, s, detour);
+  await page.touchscreen.tap(p.x, p.y);
+  log('tapped', detour.path);
+  return true;
+}
+
 // Waits, polling what is on screen, until `test(screen)` gives a value.
 async function until(page, what, test, seconds = 30) {
   const end = Date.now() + seconds * 1000;
@@ -47,13 +57,7 @@ async function until(page, what, test, seconds = 30) {
     const s = await screen(page);
     const value = s && test(s);
     if (value) return value;
-    const detour = s && detours.map((d) => pressable(s, d)).find((e) => e);
-    if (detour && Date.now() - lastDetour > 500) {
-      lastDetour = Date.now();
-      const p = await toPage(page, s, detour);
-      await page.touchscreen.tap(p.x, p.y);
-      log('tapped', detour.path);
-    }
+    await takeDetour(page, s);
     if (Date.now() > end) {
       await shot(page, 'stuck');
       throw new Error(`waited ${seconds} s for ${what}; on screen: ` +
@@ -105,6 +109,114 @@ async function hold(page, suffixes, seconds, test = () => null) {
   await touch('touchEnd', []);
   await client.detach();
   return value;
+}
+
+// Fingers on the pedals and the steering, changed as a player's thumbs change them.
+class Thumbs {
+  constructor(page) { this.page = page; this.down = {}; this.client = null; }
+  async set(wanted) {  // {name: element path or null}
+    if (!this.client) this.client = await this.page.createCDPSession();
+    const s = await screen(this.page);
+    const points = [];
+    let id = 0;
+    for (const [role, suffix] of Object.entries(wanted)) {
+      ++id;
+      if (!suffix) continue;
+      const e = pressable(s, suffix);
+      if (!e) continue;
+      const p = await toPage(this.page, s, e);
+      points.push({x: p.x, y: p.y, id});
+    }
+    const key = JSON.stringify(points.map((p) => p.id + ':' + Math.round(p.x)));
+    if (key === this.key) return;
+    // All fingers up, then the new ones down: a touchMove with fewer fingers lifts none.
+    if (this.key !== undefined && this.key !== '[]')
+      await this.client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    if (points.length) await this.client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points});
+    this.key = key;
+  }
+  async lift() {
+    if (this.client && this.key !== undefined && this.key !== '[]')
+      await this.client.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    this.key = '[]';
+    if (this.client) await this.client.detach();
+    this.client = null;
+  }
+}
+
+const wrap = (deg) => ((deg + 540) % 360) - 180;
+const vehicleOf = (s) => s && s.world.find((e) => e.tag === 'Vehicle');
+
+// Ploughs the field as a player would: up and down its columns with the gas held, steering
+// left or right towards the next point of the pass; afterwards towards each guide arrow left.
+// The field, the tractor and the arrows are read off what is drawn.
+async function ploughField(page, done, seconds) {
+  let s = await screen(page);
+  const plots = s.world.filter((e) => e.name === 'Soil').length ? s.world.filter((e) => e.name === 'Soil')
+    : s.world.filter((e) => e.tag === 'Batch');
+  if (!plots.length) throw new Error('no field drawn to plough');
+  const lo = [Math.min(...plots.map((p) => p.min[0])), Math.min(...plots.map((p) => p.min[1]))];
+  const hi = [Math.max(...plots.map((p) => p.max[0])), Math.max(...plots.map((p) => p.max[1]))];
+  const width = Math.min(...plots.map((p) => p.max[0] - p.min[0]));
+  const columns = [];
+  for (let x = hi[0] - width / 2; x > lo[0]; x -= width) columns.push(x);
+  // The column nearest the tractor first, then outwards; each pass runs 6 m beyond the field.
+  const v0 = vehicleOf(s);
+  columns.sort((a, b) => Math.abs(a - v0.x) - Math.abs(b - v0.x));
+  const far = v0.z > (lo[1] + hi[1]) / 2 ? [hi[1] + 6, lo[1] - 6] : [lo[1] - 6, hi[1] + 6];
+  const route = [];
+  columns.forEach((x, i) => {
+    const [a, b] = i % 2 ? [far[1], far[0]] : far;
+    route.push([x, a], [x, b]);
+  });
+  route.shift();  // the tractor stands at the first column's near end
+  log('ploughing', columns.length, 'columns:', JSON.stringify(route.map((p) => p.map((c) => Math.round(c)))));
+  const thumbs = new Thumbs(page);
+  let rightSign = 1, calibrated = false, lastHeading = v0.heading, steering = 0;
+  let at = 0, lastTrace = 0;
+  const end = Date.now() + seconds * 1000;
+  try {
+    while (Date.now() < end) {
+      s = await screen(page);
+      const finished = done(s);
+      if (finished) return finished;
+      const v = vehicleOf(s);
+      if (!v || !pressable(s, 'HUD/RCCCanvas/Gas')) {
+        await thumbs.lift();
+        await takeDetour(page, s);
+        await pause(100);
+        continue;
+      }
+      if (Date.now() - lastTrace > 3000) {
+        lastTrace = Date.now();
+        log(`tractor at ${v.x.toFixed(1)}, ${v.z.toFixed(1)} heading ${v.heading.toFixed(0)}, aiming for point ${at}`);
+      }
+      // Which way the right button turns this tractor, seen once.
+      if (!calibrated && steering !== 0 && Math.abs(wrap(v.heading - lastHeading)) > 3) {
+        rightSign = Math.sign(wrap(v.heading - lastHeading)) * steering;
+        calibrated = true;
+      }
+      lastHeading = v.heading;
+      let aim;
+      if (at < route.length) {
+        aim = route[at];
+        if (Math.hypot(aim[0] - v.x, aim[1] - v.z) < 3) { ++at; continue; }
+      } else {
+        const arrows = s.world.filter((e) => e.tag === 'Arrow');
+        if (!arrows.length) { at = 0; continue; }  // once more over the whole field
+        arrows.sort((a, b) => Math.hypot(a.x - v.x, a.z - v.z) - Math.hypot(b.x - v.x, b.z - v.z));
+        aim = [arrows[0].x, arrows[0].z];
+      }
+      const err = wrap(Math.atan2(aim[0] - v.x, aim[1] - v.z) * 180 / Math.PI - v.heading);
+      steering = Math.abs(err) < 6 ? 0 : Math.sign(err) * rightSign;
+      await thumbs.set({gas: 'HUD/RCCCanvas/Gas',
+        steer: steering > 0 ? 'HUD/RCCCanvas/SteerRight' : steering < 0 ? 'HUD/RCCCanvas/SteerLeft' : null});
+      await pause(50);
+    }
+  } finally {
+    await thumbs.lift();
+  }
+  return null;
 }
 
 async function launch() {
@@ -165,7 +277,7 @@ async function main() {
     await tap(page, due.path);
     await pause(1000);
     await tap(page, 'DailyReward/Panel/CloseBtn');
-    const coins = await until(page, 'the coins to grow', (now) => {
+    let coins = await until(page, 'the coins to grow', (now) => {
       const c = Number(textOf(now, 'CoinsText'));
       return c > coinsBefore ? c : null;
     });
@@ -211,17 +323,8 @@ async function main() {
       return t ? parseFloat(t.text) : null;
     };
     const ploughedBefore = ploughed(await screen(page));
-    await hold(page, ['HUD/RCCCanvas/Gas'], 3);
+    await hold(page, ['HUD/RCCCanvas/Gas'], 1);
     await shot(page, 'driving');
-    await hold(page, ['HUD/RCCCanvas/Gas', 'HUD/RCCCanvas/SteerLeft'], 1.5);
-    await hold(page, ['HUD/RCCCanvas/Gas', 'HUD/RCCCanvas/SteerRight'], 1.5);
-    await hold(page, ['HUD/RCCCanvas/Brake'], 1);
-    await shot(page, 'level1-driven');
-    log(`field ploughed: ${ploughedBefore}% -> ${ploughed(await screen(page))}%`);
-    const played = await frameStats(page);
-    const times = played.times.slice(-(played.frames - startStats.frames)).sort((a, b) => a - b);
-    const median = times[Math.floor(times.length / 2)];
-    results.push(`median frame time in level 1: ${median.toFixed(1)} ms over ${times.length} frames (target ${targets.medianFrameMs} ms)`);
 
     // Hidden and shown mid-level: the countdown stands still meanwhile.
     const before = await until(page, 'the countdown', countdown);
@@ -246,11 +349,29 @@ async function main() {
       throw new Error(`the countdown ran while the page was hidden: ${before} -> ${whileHidden} -> ${after}`);
     await shot(page, 'shown-again');
 
-    // Reloaded: the claimed reward is still there (from the browser's storage).
+
+    // The field ploughed with the pedals and the steering; the level's coins on completion.
+    const complete = await ploughField(page, (now) => pressable(now, 'HUD/CompletePanel/NextBtn'), 240);
+    await shot(page, complete ? 'level1-complete' : 'level1-not-complete');
+    if (!complete) throw new Error(`level 1 not finished: the field ${ploughed(await screen(page))}% ploughed`);
+    const played = await frameStats(page);
+    const times = played.times.slice(-Math.min(600, played.frames - startStats.frames)).sort((a, b) => a - b);
+    const median = times[Math.floor(times.length / 2)];
+    results.push(`median frame time in level 1: ${median.toFixed(1)} ms over the last ${times.length} frames (target ${targets.medianFrameMs} ms)`);
+    await tap(page, 'HUD/CompletePanel/NextBtn');
+    const rewarded = await until(page, 'the level\'s coins', (now) => {
+      const c = Number(textOf(now, 'CoinsText'));
+      return c > coins ? c : null;
+    }, 30);
+    log(`level 1 complete (the field was ${ploughedBefore}% ploughed at the start); coins ${coins} -> ${rewarded}`);
+    await shot(page, 'rewarded');
+    coins = rewarded;
+
+    // Reloaded: the rewards are still there (from the browser's storage).
+    // The store copies itself to that storage after each commit, by itself: the copies under
+    // way when the reward showed are waited for, none is asked for.
     await page.evaluate(() => new Promise((r) => {
-      const t = Module.tillbrookPersisted || 0;
-      Module.tillbrookPersist();
-      const wait = () => ((Module.tillbrookPersisted || 0) > t ? r() : setTimeout(wait, 50));
+      const wait = () => (Module.tillbrookPersistIdle() ? r() : setTimeout(wait, 20));
       wait();
     }));
     await page.reload({waitUntil: 'load'});
