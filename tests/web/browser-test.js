@@ -231,6 +231,9 @@ async function launch() {
 async function open(browser, userDir) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  // A slower machine, to try the test as a two-core CI machine runs it.
+  const slowdown = Number(process.env.TILLBROOK_WEB_CPU_SLOWDOWN || 1);
+  if (slowdown > 1) await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: slowdown});
   page.on('pageerror', (e) => log('page error:', e.message));
   // (The touch intervention notice is the browser's, about SDL's own touch listeners.)
   page.on('console', (m) => {
