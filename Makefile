@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Each installs what is
 # missing, configures, builds and then runs.
 .PHONY: all bootstrap build run test test-asan test-clang bench validate fmt-scenes fmt-check clean fuzz \
-	kill-loop check-layers
+	kill-loop check-layers web serve-web test-web
 
 ARGS ?=
 
@@ -75,5 +75,24 @@ fuzz: bootstrap
 kill-loop: build
 	scripts/kill-loop
 
+# The web build (README: Web): build-web/ holds the page, the wasm and the packaged data.
+# Its third-party libraries are built once per machine by `scripts/bootstrap web`.
+WEB_JOBS ?= 6
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/bootstrap web
+	@$(WEB_ENV) emcmake cmake -S . -B build-web -G Ninja -DTILLBROOK_TARGET=web \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+	@$(WEB_ENV) cmake --build build-web -j $(WEB_JOBS)
+
+# Serves build-web/ and the file host's documents on one local port (PORT, default 8021).
+serve-web: web
+	scripts/serve-web
+
+# The browser test: headless chromium plays the served page by touch (tests/web/run);
+# screenshots and the log go to build-web/test-output/.
+test-web: web
+	tests/web/run
+
 clean:
-	rm -rf build build-release build-asan build-clang build-fuzz
+	rm -rf build build-release build-asan build-clang build-fuzz build-web

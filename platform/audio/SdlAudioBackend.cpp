@@ -85,6 +85,10 @@ private:
     bool started_ = false;
 };
 
+void SdlAudioBackend::PauseOutput(bool paused) {
+    SDL_PauseAudio(paused ? 1 : 0);
+}
+
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
     if (std::string missing; !lazy::LoadSdl(&missing) || !lazy::LoadMixer(&missing)) {
         if (error) *error = "no audio: " + missing;

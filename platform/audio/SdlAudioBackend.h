@@ -24,6 +24,8 @@ class SdlAudioBackend final : public AudioBackend {
 public:
     // Opens SDL's audio subsystem and the mixer (44.1 kHz stereo).
     static std::unique_ptr<SdlAudioBackend> Open(std::string* error);
+    // The whole output stands still (a page hidden) or goes on, whatever each channel does.
+    static void PauseOutput(bool paused);
     ~SdlAudioBackend() override;
 
     std::unique_ptr<AudioVoice> CreateVoice() override;

@@ -9,6 +9,9 @@
 #include <vector>
 
 extern char** environ;
+#ifdef __EMSCRIPTEN__
+extern "C" void tillbrook_open_url(const char* url);  // web/library.js
+#endif
 
 namespace platform {
 
@@ -52,7 +55,7 @@ bool IsOpenableUrl(std::string_view url) {
                         [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
 }
 
-void ReapChildren(DeviceState& s) {
+[[maybe_unused]] void ReapChildren(DeviceState& s) {
     std::erase_if(s.children, [](pid_t pid) {
         int status = 0;
         return waitpid(pid, &status, WNOHANG) != 0;
@@ -103,6 +106,10 @@ void Device::OpenURL(std::string_view url) {
         s.opened.emplace_back(url);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A page opens an address in a new tab (web/library.js).
+    tillbrook_open_url(std::string(url).c_str());
+#else
     ReapChildren(s);
     std::string address(url);
     char program[] = "xdg-open";
@@ -114,6 +121,7 @@ void Device::OpenURL(std::string_view url) {
         return;
     }
     s.children.push_back(pid);
+#endif
 }
 
 std::span<const std::string> Device::OpenedUrls() {

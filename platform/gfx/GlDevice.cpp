@@ -12,7 +12,12 @@ namespace {
 
 // GLSL 330 core written so that swapping this first line for "#version 300 es" is all an
 // OpenGL ES 3.0 build needs (precision qualifiers are accepted and ignored by 330).
+#ifdef __EMSCRIPTEN__
+// WebGL 2. Phones' mediump is 16-bit: world positions and UVs need highp.
+constexpr const char* kVersion = "#version 300 es\nprecision highp float;\n";
+#else
 constexpr const char* kVersion = "#version 330 core\nprecision mediump float;\n";
+#endif
 
 constexpr size_t kStreamVertices = 16384;  // per draw call; batches split on whole triangles
 

@@ -67,6 +67,7 @@ bool FillSdl(void* h, SdlFunctions& f, std::string& why) {
            Find(h, "SDL_GetWindowSize", f.SDL_GetWindowSize, why) &&
            Find(h, "SDL_InitSubSystem", f.SDL_InitSubSystem, why) &&
            Find(h, "SDL_LockSurface", f.SDL_LockSurface, why) &&
+           Find(h, "SDL_PauseAudio", f.SDL_PauseAudio, why) &&
            Find(h, "SDL_PollEvent", f.SDL_PollEvent, why) &&
            Find(h, "SDL_QuitSubSystem", f.SDL_QuitSubSystem, why) &&
            Find(h, "SDL_SetWindowMinimumSize", f.SDL_SetWindowMinimumSize, why) &&

@@ -6,6 +6,26 @@
 // Load* says whether a library is there (with a one-line reason when not); a call into one
 // that cannot be loaded ends the process with that reason.
 
+#ifdef __EMSCRIPTEN__
+// The page links SDL, its mixer and its fonts into the program: calls go straight to them.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <string>
+
+namespace platform::lazy {
+inline bool LoadSdl(std::string* = nullptr) {
+    return true;
+}
+inline bool LoadMixer(std::string* = nullptr) {
+    return true;
+}
+inline bool LoadTtf(std::string* = nullptr) {
+    return true;
+}
+}  // namespace platform::lazy
+#else
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
@@ -42,6 +62,7 @@ struct SdlFunctions {
     decltype(&::SDL_GetWindowSize) SDL_GetWindowSize = nullptr;
     decltype(&::SDL_InitSubSystem) SDL_InitSubSystem = nullptr;
     decltype(&::SDL_LockSurface) SDL_LockSurface = nullptr;
+    decltype(&::SDL_PauseAudio) SDL_PauseAudio = nullptr;
     decltype(&::SDL_PollEvent) SDL_PollEvent = nullptr;
     decltype(&::SDL_QuitSubSystem) SDL_QuitSubSystem = nullptr;
     decltype(&::SDL_SetWindowMinimumSize) SDL_SetWindowMinimumSize = nullptr;
@@ -132,6 +153,7 @@ const EglFunctions& Egl();
 #define SDL_GetWindowSize (::platform::lazy::Sdl().SDL_GetWindowSize)
 #define SDL_InitSubSystem (::platform::lazy::Sdl().SDL_InitSubSystem)
 #define SDL_LockSurface (::platform::lazy::Sdl().SDL_LockSurface)
+#define SDL_PauseAudio (::platform::lazy::Sdl().SDL_PauseAudio)
 #define SDL_PollEvent (::platform::lazy::Sdl().SDL_PollEvent)
 #define SDL_QuitSubSystem (::platform::lazy::Sdl().SDL_QuitSubSystem)
 #define SDL_SetWindowMinimumSize (::platform::lazy::Sdl().SDL_SetWindowMinimumSize)
@@ -172,3 +194,4 @@ const EglFunctions& Egl();
 #define eglQueryString (::platform::lazy::Egl().eglQueryString)
 #define eglReleaseThread (::platform::lazy::Egl().eglReleaseThread)
 #endif
+#endif  // __EMSCRIPTEN__

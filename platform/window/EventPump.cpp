@@ -54,6 +54,20 @@ EventPump::Frame EventPump::Drain(const std::function<void()>& resized) {
     return frame;
 }
 
+void EventPump::QueueBackKey(bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    input_->Queue(event);
+}
+
+void EventPump::ReleaseAll() {
+    input_->ReleaseAll();
+}
+
 void EventPump::Queue(const SDL_Event& event) {
     input_->Queue(event);
 }

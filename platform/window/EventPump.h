@@ -43,6 +43,10 @@ public:
     Frame Drain(const std::function<void()>& resized);
     // An event as SDL would have handed it (a test's or a window feed's), for the next poll.
     void Queue(const SDL_Event& event);
+    // The device back key (a browser's back), pressed or let go, for the next poll.
+    void QueueBackKey(bool down);
+    // Lets go of everything held (the page hidden, focus lost).
+    void ReleaseAll();
     // While set, the player's events are dropped (a replay plays the recorded ones).
     void IgnoreInput(bool ignore) { ignoreInput_ = ignore; }
 
