@@ -149,10 +149,20 @@ TEST(RenderAssets, PackagedFilesLoadAsTheirKinds) {
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(assets / k.folder)) {
             const std::string path = std::string(k.folder) + "/" + entry.path().filename().string();
+            // A sliced sprite's border file belongs to its picture.
+            const bool sprites = k.kind == std::string_view("Sprite");
+            if (sprites && entry.path().extension() == ".json") continue;
             std::string error;
             auto asset = db.Load(TILLBROOK_SOURCE_DIR, k.kind, path, error);
             ASSERT_TRUE(asset) << path << ": " << error;
             EXPECT_STREQ(asset->Kind(), k.kind) << path;
+            if (sprites) {
+                std::filesystem::path border = entry.path();
+                border.replace_extension(".json");
+                const auto* sprite = dynamic_cast<const Sprite*>(asset.get());
+                ASSERT_NE(sprite, nullptr) << path;
+                EXPECT_EQ(std::filesystem::exists(border), !sprite->Border().IsZero()) << path;
+            }
             ++files;
         }
         EXPECT_GT(files, 0) << k.folder;
