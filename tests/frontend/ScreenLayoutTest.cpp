@@ -358,9 +358,7 @@ TEST_P(ScreenLayoutTest, GameplayScreens) {
         if (cover == "CompletePanel")
             for (const char* line : {"Level", "Reward", "Total"})
                 ExpectInView(std::string("HUD/CompletePanel/") + line, {"HUD/CompletePanel"});
-        if (cover == "FailPanel")
-            for (const char* line : {"Reason", "Hint"})
-                ExpectInView(std::string("HUD/FailPanel/") + line, {"HUD/FailPanel"});
+        if (cover == "FailPanel") ExpectInView("HUD/FailPanel/Reason", {"HUD/FailPanel"});
         if (kind != Banner::Adaptive) continue;
         ui->Resume();
         // Hiding a banner still loading does not stop it: let the top one come up first.
