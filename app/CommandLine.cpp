@@ -175,6 +175,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             screenshotAtGiven = true;
+            run.screenshotAtGiven = true;
         } else if (option == "--bot") {
             const std::string* v = value("campaign or level N");
             if (!v) return std::nullopt;
@@ -236,8 +237,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "--bot plays headless; add --headless";
             return std::nullopt;
         }
-        if (!run.inputFile.empty() || !run.screenshotFile.empty()) {
-            error = "--bot plays on its own; leave out --input and --screenshot";
+        if (!run.inputFile.empty()) {
+            error = "--bot plays on its own; leave out --input";
             return std::nullopt;
         }
     }

@@ -30,9 +30,12 @@ struct RunOptions {
     // For tests: a headless run fed SDL events and frame times as a window's pump feeds them.
     std::string windowFeedFile;
     // A PNG of the frame at screenshotAt seconds of the run. Headless: rendered offscreen,
-    // and the run ends there; in a window: taken from the window, the run goes on.
+    // and the run ends there; in a window: taken from the window, the run goes on. With the
+    // bot and no --screenshot-at: the frame two seconds after the bot is done (the panels
+    // settled), for a gallery of the levels' ends.
     std::string screenshotFile;
     double screenshotAt = 0;
+    bool screenshotAtGiven = false;
     // The campaign bot plays instead of a person (headless only): the whole campaign, or one
     // level from the main menu.
     enum class Bot { None, Campaign, Level } bot = Bot::None;

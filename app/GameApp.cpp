@@ -233,10 +233,10 @@ int RunGame(const RunOptions& options) {
             frontEnd->ReplayFrames(
                 [&](double) { return replay->FrameTime(world.Clock().frameCount + 1); });
         code = frontEnd->Run(world, options, dataDir, gInterrupted);
-    } else if (!options.screenshotFile.empty()) {
-        return RunToScreenshot(world, options, settings);
     } else if (options.bot != RunOptions::Bot::None) {
         code = RunBot(world, options, settings, dataDir, botInput, gInterrupted);
+    } else if (!options.screenshotFile.empty()) {
+        return RunToScreenshot(world, options, settings);
     } else {
         // Headless runs step a fixed frame time (or the recorded ones) as fast as they can.
         long long frameLimit =

@@ -9,7 +9,7 @@
 struct Character {
     TB_RECORD(Character)
 
-    std::string Name;  // not read by the screen
+    std::string Name;  // shown while browsed
     float Speed = 0;   // abilities, 0..100, one bar each
     float Strength = 0;
     float Agility = 0;

@@ -58,6 +58,7 @@ void CharacterSelectHandler::Reflect(platform::ClassBuilder<CharacterSelectHandl
         .Field<&CharacterSelectHandler::SkinToneSlider>("SkinToneSlider")
         .Field<&CharacterSelectHandler::PriceText>("PriceText")
         .Field<&CharacterSelectHandler::WatchVideoText>("WatchVideoText")
+        .Field<&CharacterSelectHandler::NameText>("NameText")
         .Method<&CharacterSelectHandler::CharacterSelection>("CharacterSelection")
         .Method<&CharacterSelectHandler::CharacterSelect>("CharacterSelect")
         .Method<&CharacterSelectHandler::NextBtnClick>("NextBtnClick")
@@ -123,6 +124,7 @@ void CharacterSelectHandler::CharacterSelect(int index) {
     const bool open = StaticVariables::PlayerUnlocked(index);
     SetActive(BuyBtn, !open);
     SetText(PriceText, std::to_string(character.Price));
+    SetText(NameText, selection::UpperCase(character.Name));
     SetActive(SelectBtn, open);
     SetActive(WatchVideoBtn, !open);
     SetText(WatchVideoText,

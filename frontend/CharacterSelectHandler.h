@@ -40,6 +40,7 @@ class CharacterSelectHandler : public platform::Component {
     platform::Handle<platform::Slider> SkinToneSlider;
     platform::Handle<platform::Text> PriceText;
     platform::Handle<platform::Text> WatchVideoText;
+    platform::Handle<platform::Text> NameText;  // the browsed farmer's name, in upper case
 
     void Awake() override;
     void Start() override;

@@ -26,6 +26,13 @@ inline void SetText(const platform::Handle<platform::Text>& label, std::string t
     if (platform::Text* t = label.Get()) t->SetText(std::move(text));
 }
 
+// Names are set in mixed case; the screens show every label in capitals.
+inline std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 inline void PlayCue(Halvo::Tillbrook::Core::Audio cue) {
     if (SoundHandler* sound = SoundHandler::Instance.Get()) sound->PlayAudio(cue, false);
 }

@@ -11,7 +11,7 @@
 struct Vehicle {
     TB_RECORD(Vehicle)
 
-    std::string Name;                                                 // not read by the screen
+    std::string Name;                                                 // shown while browsed
     std::vector<std::shared_ptr<platform::Texture>> VehicleTextures;  // paint variants
     float HorsePower = 0;  // figures, 0..100, one bar each
     float Engine = 0;

@@ -60,6 +60,7 @@ void VehicleSelectHandler::Reflect(platform::ClassBuilder<VehicleSelectHandler>&
         .Field<&VehicleSelectHandler::WatchAdBtn>("WatchAdBtn")
         .Field<&VehicleSelectHandler::RimSlider>("RimSlider")
         .Field<&VehicleSelectHandler::WatchAdText>("WatchAdText")
+        .Field<&VehicleSelectHandler::NameText>("NameText")
         .Method<&VehicleSelectHandler::VehicleSelect>("VehicleSelect")
         .Method<&VehicleSelectHandler::NextBtnClick>("NextBtnClick")
         .Method<&VehicleSelectHandler::PrevBtnClick>("PrevBtnClick")
@@ -112,6 +113,7 @@ void VehicleSelectHandler::VehicleSelect(int num) {
     SetActive(PrevBtn, num > 0);
     SetActive(NextBtn, num < count - 1);
     SetText(PriceText, std::to_string(tractor.Price));
+    SetText(NameText, selection::UpperCase(tractor.Name));
     const bool open = StaticVariables::VehicleUnlocked(num);
     SetActive(BuyBtn, !open);
     SetActive(WatchAdBtn, !open);

@@ -34,6 +34,7 @@ class VehicleSelectHandler : public platform::Component {
     platform::Handle<platform::SceneObject> WatchAdBtn;
     platform::Handle<platform::Slider> RimSlider;
     platform::Handle<platform::Text> WatchAdText;
+    platform::Handle<platform::Text> NameText;  // the browsed tractor's name, in upper case
 
     void Awake() override;
     void Start() override;

@@ -115,14 +115,31 @@ void StopCountdown() {
     if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->ToggleTime(false);
 }
 
-// The HUD's coin label shows the stored total, as the top bar does, and the panel the reward.
-void ShowEarnings(int reward) {
+std::string RewardLine(int coins) {
+    return "+" + std::to_string(coins) + " COINS";
+}
+
+// The HUD's coin label shows the stored total, as the top bar does; the panel the level, the
+// new total and the reward, counted up from nothing on the real clock (an ad over the panel
+// may hold the game's).
+void ShowEarnings(platform::World& world, int reward) {
     UIHandler* hud = UIHandler::Instance.Get();
     if (!hud) return;
-    if (platform::Text* cash = hud->CashText.Get())
-        cash->SetText(std::to_string(StaticVariables::TotalCoins()));
-    if (platform::Text* earned = hud->RewardText.Get())
-        earned->SetText("+" + std::to_string(reward) + " COINS");
+    const std::string total = std::to_string(StaticVariables::TotalCoins());
+    if (platform::Text* cash = hud->CashText.Get()) cash->SetText(total);
+    if (platform::Text* level = hud->LevelText.Get())
+        level->SetText("LEVEL " + std::to_string(StaticVariables::CurrentLevel() + 1));
+    if (platform::Text* sum = hud->TotalText.Get()) sum->SetText("TOTAL " + total + " COINS");
+    platform::Text* earned = hud->RewardText.Get();
+    if (!earned) return;
+    earned->SetText(RewardLine(0));
+    const platform::Handle<platform::Text> label(earned);
+    world.Tweens().Integer(
+        platform::Handle<platform::Object>(earned), 0, reward, GameManager::kRewardCountSeconds,
+        [label](int coins) {
+            if (platform::Text* t = label.Get()) t->SetText(RewardLine(coins));
+        },
+        {}, true);
 }
 
 void ShowPanel(platform::Handle<platform::SceneObject> UIHandler::*panel) {
@@ -266,7 +283,7 @@ void GameManager::LevelComplete() {
     LevelHandler* catalogue = LevelHandler::Instance.Get();
     const int reward = catalogue ? catalogue->CurrentLevel.Reward : 0;
     StaticVariables::AddCoins(reward);  // saturating
-    ShowEarnings(reward);
+    ShowEarnings(GetWorld(), reward);
     PlayJingle(&SoundHandler::LevelComplete);
 
     const int unlocked = StaticVariables::UnlockedLevels();

@@ -21,6 +21,8 @@ class GameManager : public platform::Component {
     TB_CLASS(GameManager, platform::Component)
 
     static platform::Handle<GameManager> Instance;
+    // How long the complete panel counts the reward up, real seconds.
+    static constexpr float kRewardCountSeconds = 1.5f;
 
     platform::Handle<platform::SceneObject> MainPlayer;
     platform::Handle<platform::SceneObject> HorsePlayer;

@@ -44,6 +44,8 @@ void UIHandler::Reflect(platform::ClassBuilder<UIHandler>& b) {
         .Field<&UIHandler::TimeText>("TimeText")
         .Field<&UIHandler::CashText>("CashText")
         .Field<&UIHandler::RewardText>("RewardText")
+        .Field<&UIHandler::LevelText>("LevelText")
+        .Field<&UIHandler::TotalText>("TotalText")
         .Field<&UIHandler::HelpText>("HelpText")
         .Field<&UIHandler::ObjectiveText>("ObjectiveText")
         .Field<&UIHandler::RunBtn>("RunBtn")

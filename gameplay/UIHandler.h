@@ -39,6 +39,8 @@ class UIHandler : public platform::Component {
     platform::Handle<platform::Text> TimeText;
     platform::Handle<platform::Text> CashText;
     platform::Handle<platform::Text> RewardText;  // the complete panel's earned reward
+    platform::Handle<platform::Text> LevelText;   // the complete panel's level
+    platform::Handle<platform::Text> TotalText;   // the complete panel's new coin total
     platform::Handle<platform::Text> HelpText;
     platform::Handle<platform::Text> ObjectiveText;        // carries a Typer
     platform::Handle<platform::SceneObject> RunBtn;        // carries an Image

@@ -13,9 +13,13 @@ namespace app {
 
 namespace {
 
-// The frame the bot got stuck on, as a player would have seen it.
-void WriteStuckPicture(platform::World& world, const AppSettings& settings,
-                       const std::filesystem::path& file) {
+// How long a run with a picture goes on after the bot is done, so its panel has settled.
+constexpr double kSettleSeconds = 2.0;
+constexpr double kMostAdSeconds = 60.0;
+
+// The frame as a player would see it, written to `file`; false when it cannot be.
+bool WritePicture(platform::World& world, const AppSettings& settings,
+                  const std::filesystem::path& file) {
     std::string error;
     auto context = platform::gfx::OffscreenContext::Create(settings.windowWidth,
                                                            settings.windowHeight, &error);
@@ -23,17 +27,34 @@ void WriteStuckPicture(platform::World& world, const AppSettings& settings,
                                   platform::gfx::OffscreenContext::GetProc, &error)
                             : nullptr;
     if (!renderer) {
-        std::fprintf(stderr, "tillbrook: no picture of the stuck frame: %s\n", error.c_str());
-        return;
+        std::fprintf(stderr, "tillbrook: no picture of the frame: %s\n", error.c_str());
+        return false;
     }
     context->MakeCurrent();
     const int w = context->Width(), h = context->Height();
     renderer->RenderFrame(world, w, h);
     platform::AdOverlay::Shared().Draw(*renderer, w, h);
-    if (WriteFramebufferPng(*renderer, w, h, file, &error))
-        std::fprintf(stderr, "tillbrook: the stuck frame is in %s\n", file.string().c_str());
-    else
-        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+    if (WriteFramebufferPng(*renderer, w, h, file, &error)) return true;
+    std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+    return false;
+}
+
+// A done run with a picture asked for: the frame at its time, or once the panels settled
+// and the full-screen ad that a level's end asks for has closed by itself.
+int FinishWithPicture(platform::World& world, const RunOptions& options,
+                      const AppSettings& settings, int exitCode) {
+    if (!options.screenshotAtGiven) {
+        // Settled: kSettleSeconds in a row without a full-screen ad up.
+        const double latest = world.Clock().realTime + kMostAdSeconds;
+        double quietSince = world.Clock().realTime;
+        while (world.Clock().realTime + 1e-9 < quietSince + kSettleSeconds &&
+               world.Clock().realTime < latest && !world.QuitRequested()) {
+            world.Step(options.frameTime);
+            if (platform::AdOverlay::Shared().BlocksGameInput())
+                quietSince = world.Clock().realTime;
+        }
+    }
+    return WritePicture(world, settings, options.screenshotFile) ? exitCode : 1;
 }
 
 }  // namespace
@@ -61,11 +82,20 @@ int RunBot(platform::World& world, const RunOptions& options, const AppSettings&
                 while (picture.has_parent_path() && picture.filename().empty())
                     picture = picture.parent_path();  // a trailing slash
                 picture += "-stuck.png";
-                WriteStuckPicture(world, settings, picture);
-            } else {
-                player.PrintSummary(stdout, world);
+                if (WritePicture(world, settings, picture))
+                    std::fprintf(stderr, "tillbrook: the stuck frame is in %s\n",
+                                 picture.string().c_str());
+                return *done;
             }
+            player.PrintSummary(stdout, world);
+            if (!options.screenshotFile.empty())
+                return FinishWithPicture(world, options, settings, *done);
             return *done;
+        }
+        if (!options.screenshotFile.empty() && options.screenshotAtGiven &&
+            world.Clock().realTime + 1e-9 >= options.screenshotAt) {
+            player.PrintSummary(stdout, world);
+            return FinishWithPicture(world, options, settings, 0);
         }
         world.Step(options.frameTime);
     }

@@ -59,6 +59,7 @@ std::optional<int> CampaignBot::BeforeFrame(platform::World& world) {
         if (scene_ == "Gameplay") {
             level_.Reset();
             levelStartGameTime_ = view_.GameTime();
+            levelStartRunTime_ = view_.RealTime();
             levelOver_ = false;
         }
     }
@@ -185,8 +186,11 @@ std::optional<int> CampaignBot::Gameplay() {
             return Stuck("the level to be finished, but it failed");
         case LevelPlayer::Outcome::Complete:
             completed_ = playing_;
-            std::printf("bot: level %d complete after %.1f s of game time\n", playing_,
-                        view_.GameTime() - levelStartGameTime_);
+            std::printf(
+                "bot: level %d complete after %.1f s of game time (%.1f s to %.1f s of "
+                "the run)\n",
+                playing_, view_.GameTime() - levelStartGameTime_, levelStartRunTime_,
+                view_.RealTime());
             if (playing_ >= plan_.lastLevel) return 0;
             levelOver_ = true;
             return std::nullopt;

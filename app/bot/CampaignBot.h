@@ -78,6 +78,7 @@ private:
     bool dailyChecked_ = false;
     bool levelChosen_ = false;
     double levelStartGameTime_ = -1;
+    double levelStartRunTime_ = -1;  // the run's clock, as --screenshot-at counts it
     bool levelOver_ = false;
     std::string stuckLine_;
     std::chrono::steady_clock::time_point wallStart_;

@@ -90,6 +90,14 @@ void UiDrawer::DrawTree(const SceneObject& object, Tint tint, float scale) {
         if (!button || !button->IsEnabled()) tint = Tint{};
         if (hold->LooksHeld()) tint.shade = kPressedShade;
     }
+    // The button's own image shows the look of its state, when it has one.
+    const Sprite* look = nullptr;
+    if (button && button->IsEnabled()) {
+        if (!button->Interactable())
+            look = button->disabledSprite.get();
+        else if (button->IsPressed() || UIEvents::IsHeld(object))
+            look = button->pressedSprite.get();
+    }
     if (const Slider* slider = object.GetComponent<Slider>();
         slider && slider->IsEnabled() && !slider->Interactable())
         tint.grey = true;
@@ -102,22 +110,29 @@ void UiDrawer::DrawTree(const SceneObject& object, Tint tint, float scale) {
             if (!graphic || !graphic->IsEnabled()) continue;
             const Color color = Apply(graphic->color, tint);
             if (auto* image = dynamic_cast<const Image*>(graphic))
-                DrawImage(*image, area, color);
+                DrawImage(*image, look, area, color, scale);
             else if (auto* raw = dynamic_cast<const RawImage*>(graphic))
                 DrawRawImage(*raw, area, color);
             else if (auto* text = dynamic_cast<const Text*>(graphic))
-                DrawLabel(*text, area, color, scale);
+                DrawLabel(*text, area, color, tint, scale);
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i) DrawTree(*object.Child(i), tint, scale);
 }
 
-void UiDrawer::DrawImage(const Image& image, const UIArea& area, Color color) {
+void UiDrawer::DrawImage(const Image& image, const Sprite* look, const UIArea& area, Color color,
+                         float scale) {
     if (area.width <= 0 || area.height <= 0 || color.a <= 0) return;
+    const Sprite* sprite = look ? look : image.sprite.get();
+    if (image.drawMode == ImageDrawMode::Sliced && sprite && sprite->Texture() &&
+        !sprite->Border().IsZero() && image.fillMethod != ImageFillMethod::Radial360) {
+        DrawSliced(image, *sprite, area, color, scale);
+        return;
+    }
     // The sprite's rectangle in texture coordinates (v = 0 is the texture's top row).
     float u0 = 0, u1 = 1, vBottom = 1, vTop = 0;
     GLuint texture = device_.WhiteTexture();
-    if (const Sprite* sprite = image.sprite.get(); sprite && sprite->Texture()) {
+    if (sprite && sprite->Texture()) {
         SpriteCoordinates(*sprite, u0, u1, vBottom, vTop);
         texture = device_.TextureOf(sprite->Texture());
     }
@@ -139,6 +154,39 @@ void UiDrawer::DrawImage(const Image& image, const UIArea& area, Color color) {
     device_.Triangles(texture, std::span<const StreamVertex>(triangles, size_t(n)));
 }
 
+void UiDrawer::DrawSliced(const Image& image, const Sprite& sprite, const UIArea& area, Color color,
+                          float scale) {
+    const FillFan fan = FillShape(image.fillMethod, image.fillOrigin, image.FillAmount());
+    if (fan.count < 3) return;
+    // Horizontal and vertical fills are rectangles: their corners bound the cut.
+    float clipX0 = 1, clipY0 = 1, clipX1 = 0, clipY1 = 0;
+    for (int i = 0; i < fan.count; ++i) {
+        clipX0 = std::min(clipX0, fan.points[i].x);
+        clipX1 = std::max(clipX1, fan.points[i].x);
+        clipY0 = std::min(clipY0, fan.points[i].y);
+        clipY1 = std::max(clipY1, fan.points[i].y);
+    }
+    float u0, u1, vBottom, vTop;
+    SpriteCoordinates(sprite, u0, u1, vBottom, vTop);
+    const float tw = float(sprite.Texture()->Width()), th = float(sprite.Texture()->Height());
+    const SpriteRect r = sprite.Rect();
+    const SpriteBorder b = sprite.Border();
+    const float k = image.borderScale * scale;  // screen pixels per border pixel
+    const SliceAxis x = SliceLines(area.x, area.width, b.left * k, b.right * k, u0, u1,
+                                   (r.x + b.left) / tw, (r.x + r.width - b.right) / tw);
+    const SliceAxis y = SliceLines(area.y, area.height, b.bottom * k, b.top * k, vBottom, vTop,
+                                   1 - (r.y + b.bottom) / th, 1 - (r.y + r.height - b.top) / th);
+    const SliceGrid grid =
+        SliceShape(x, y, area.x + clipX0 * area.width, area.y + clipY0 * area.height,
+                   area.x + clipX1 * area.width, area.y + clipY1 * area.height);
+    const GLuint texture = device_.TextureOf(sprite.Texture());
+    for (int i = 0; i < grid.count; ++i) {
+        const SliceQuad& q = grid.quads[i];
+        device_.Quad(texture, At(q.x0, q.y0, q.u0, q.v0, color), At(q.x1, q.y0, q.u1, q.v0, color),
+                     At(q.x1, q.y1, q.u1, q.v1, color), At(q.x0, q.y1, q.u0, q.v1, color));
+    }
+}
+
 void UiDrawer::DrawRawImage(const RawImage& image, const UIArea& area, Color color) {
     if (area.width <= 0 || area.height <= 0 || color.a <= 0) return;
     const GLuint texture = device_.TextureOf(image.texture);
@@ -147,7 +195,8 @@ void UiDrawer::DrawRawImage(const RawImage& image, const UIArea& area, Color col
                  At(x0, y1, 0, 0, color));
 }
 
-void UiDrawer::DrawLabel(const Text& text, const UIArea& area, Color color, float scale) {
+void UiDrawer::DrawLabel(const Text& text, const UIArea& area, Color color, Tint tint,
+                         float scale) {
     if (text.text.empty() || color.a <= 0 || area.width <= 0 || area.height <= 0) return;
     // TextAnchor runs upper-left to lower-right: column = horizontal, row = vertical.
     const int anchor = std::clamp(static_cast<int>(text.alignment), 0, 8);
@@ -155,18 +204,40 @@ void UiDrawer::DrawLabel(const Text& text, const UIArea& area, Color color, floa
     const int pixelSize = std::max(1, int(std::lround(float(text.fontSize) * scale)));
     const auto label = text_.Get(text.text, pixelSize, int(std::floor(area.width)),
                                  static_cast<TextAlign>(horizontal));
+    // The shadow and outline are the same glyphs drawn behind, in their colours, fading with
+    // the label.
+    if (text.shadowColor.a > 0) {
+        Color shadow = Apply(text.shadowColor, tint);
+        shadow.a *= color.a;
+        DrawLabelTexture(label, area, horizontal, vertical, shadow,
+                         std::round(text.shadowOffset.x * scale),
+                         std::round(text.shadowOffset.y * scale));
+    }
+    if (text.outlineColor.a > 0 && text.outlineWidth > 0) {
+        Color outline = Apply(text.outlineColor, tint);
+        outline.a *= color.a;
+        const float w = std::max(1.0f, std::round(text.outlineWidth * scale));
+        const float d = std::max(1.0f, std::round(w * 0.7f));
+        static constexpr float kAround[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                                {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (int i = 0; i < 8; ++i) {
+            const float step = i < 4 ? w : d;
+            DrawLabelTexture(label, area, horizontal, vertical, outline, kAround[i][0] * step,
+                             kAround[i][1] * step);
+        }
+    }
     DrawLabelTexture(label, area, horizontal, vertical, color);
 }
 
 void UiDrawer::DrawLabelTexture(const TextCache::Label& label, const UIArea& area, int horizontal,
-                                int vertical, Color color) {
+                                int vertical, Color color, float dx, float dy) {
     if (!label.texture || label.width <= 0 || label.height <= 0) return;
     const float w = float(label.width), h = float(label.height);
     // Whole pixels, so each texel lands on one pixel and the glyphs stay sharp.
     float x = area.x + (area.width - w) * 0.5f * float(horizontal);
     float top = area.y + area.height - (area.height - h) * 0.5f * float(vertical);
-    x = std::round(x);
-    top = std::round(top);
+    x = std::round(x) + dx;
+    top = std::round(top) + dy;
     // Cut to the rectangle: nothing of the label shows outside it.
     const float left = std::max(x, area.x), right = std::min(x + w, area.x + area.width);
     const float upper = std::min(top, area.y + area.height), lower = std::max(top - h, area.y);

@@ -71,4 +71,46 @@ FillFan FillShape(ImageFillMethod method, int origin, float amount) {
     return Rectangle(0, 0, 1, 1);
 }
 
+SliceAxis SliceLines(float start, float length, float low, float high, float t0, float t1,
+                     float tLow, float tHigh) {
+    low = std::max(low, 0.0f);
+    high = std::max(high, 0.0f);
+    if (low + high > length && low + high > 0) {
+        const float shrink = std::max(length, 0.0f) / (low + high);
+        low *= shrink;
+        high *= shrink;
+    }
+    return {{start, start + low, start + length - high, start + length}, {t0, tLow, tHigh, t1}};
+}
+
+SliceGrid SliceShape(const SliceAxis& x, const SliceAxis& y, float clipX0, float clipY0,
+                     float clipX1, float clipY1) {
+    // Where `at` lies between two lines of an axis, as a texture coordinate.
+    auto texture = [](const SliceAxis& axis, int i, float at) {
+        const float span = axis.position[i + 1] - axis.position[i];
+        const float k = span > 0 ? (at - axis.position[i]) / span : 0.0f;
+        return axis.texture[i] + (axis.texture[i + 1] - axis.texture[i]) * k;
+    };
+    SliceGrid grid;
+    for (int row = 0; row < 3; ++row) {
+        const float y0 = std::max(y.position[row], clipY0);
+        const float y1 = std::min(y.position[row + 1], clipY1);
+        if (y1 <= y0) continue;
+        for (int column = 0; column < 3; ++column) {
+            const float x0 = std::max(x.position[column], clipX0);
+            const float x1 = std::min(x.position[column + 1], clipX1);
+            if (x1 <= x0) continue;
+            grid.quads[grid.count++] = {x0,
+                                        y0,
+                                        x1,
+                                        y1,
+                                        texture(x, column, x0),
+                                        texture(y, row, y0),
+                                        texture(x, column, x1),
+                                        texture(y, row, y1)};
+        }
+    }
+    return grid;
+}
+
 }  // namespace platform::gfx

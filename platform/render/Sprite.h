@@ -2,7 +2,10 @@
 // A picture cut from a texture: the texture, the rectangle of it shown (in pixels, origin at
 // the lower-left corner), the pivot (0..1 in the rectangle) and how many pixels make one
 // world unit. Asset kind "Sprite": a PNG or JPEG file below assets/sprites/, shown whole,
-// pivot at the centre, 100 pixels per unit.
+// pivot at the centre, 100 pixels per unit. A sliced sprite also has border insets (pixels in
+// from each edge of its rectangle): a UI image drawn sliced keeps those corners unstretched.
+// A loaded sprite takes them from a file of the same name ending in .json beside the
+// picture, `{"border": [left, bottom, right, top]}`.
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +19,13 @@ namespace platform {
 
 struct SpriteRect {
     float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Insets in pixels from the rectangle's edges; all 0 for a sprite that is not sliced.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+
+    bool IsZero() const { return left <= 0 && bottom <= 0 && right <= 0 && top <= 0; }
 };
 
 class Sprite final : public Asset {
@@ -39,6 +49,9 @@ public:
     float PixelsPerUnit() const { return pixelsPerUnit_; }
     // Size in world units: the rectangle divided by the pixels per unit.
     Vector2 Size() const;
+    SpriteBorder Border() const { return border_; }
+    // False (border unchanged) for a negative inset or insets that leave no middle.
+    bool SetBorder(SpriteBorder border);
 
 private:
     Sprite() = default;
@@ -47,6 +60,7 @@ private:
     SpriteRect rect_;
     Vector2 pivot_{0.5f, 0.5f};
     float pixelsPerUnit_ = 100.0f;
+    SpriteBorder border_;
 };
 
 }  // namespace platform

@@ -1,10 +1,15 @@
 #pragma once
 // A clickable button. A click (pointer down and up on it, or UIEvents::Click) runs
 // onClick once, and only while the button is interactable and its object is active and
-// the component enabled; otherwise nothing happens.
+// the component enabled; otherwise nothing happens. Its look: the image on its own object
+// shows `pressedSprite` while it is held and `disabledSprite` while it is not interactable,
+// each only when set.
+
+#include <memory>
 
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/PointerHandler.h"
 
 namespace platform {
@@ -14,6 +19,8 @@ class Button : public Component, public PointerHandler {
 
     bool interactable = true;
     CallbackList onClick;
+    std::shared_ptr<Sprite> pressedSprite;
+    std::shared_ptr<Sprite> disabledSprite;
 
     bool Interactable() const { return interactable; }
     void Interactable(bool value) { interactable = value; }

@@ -8,11 +8,19 @@ std::span<const EnumValue> EnumNames(ImageFillMethod) {
     return names;
 }
 
+std::span<const EnumValue> EnumNames(ImageDrawMode) {
+    static constexpr EnumValue names[] = {{"Simple", 0}, {"Sliced", 1}};
+    return names;
+}
+
 void Image::Reflect(ClassBuilder<Image>& b) {
     b.Field<&Image::sprite>("sprite")
         .Field<&Image::fillAmount>("fillAmount")
         .Field<&Image::fillMethod>("fillMethod")
         .Field<&Image::fillOrigin>("fillOrigin")
+        .Field<&Image::drawMode>("drawMode")
+        .Field<&Image::borderScale>("borderScale")
+        .Positive()
         .Method<static_cast<void (Image::*)(float)>(&Image::FillAmount)>("FillAmount");
 }
 TB_REGISTER_CLASS(Image)

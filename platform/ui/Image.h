@@ -3,6 +3,10 @@
 // other than None only `fillAmount` (0..1) of it shows, growing from `fillOrigin`
 // (Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom, 1 right,
 // 2 top, 3 left, clockwise). The fill amount is clamped to 0..1 wherever it is set.
+// Drawn `Sliced`, a sprite with a border keeps its corners at their size (the border's pixels
+// times `borderScale` canvas units, shrunk alike when the rect is smaller) and stretches only
+// its edges and middle; a horizontal or vertical fill cuts the sliced picture. A radial fill,
+// or a sprite without a border, draws as `Simple`. Layout and presses use the rect either way.
 
 #include <memory>
 #include <span>
@@ -14,6 +18,8 @@ namespace platform {
 
 enum class ImageFillMethod : int { None, Horizontal, Vertical, Radial360 };
 std::span<const EnumValue> EnumNames(ImageFillMethod);
+enum class ImageDrawMode : int { Simple, Sliced };
+std::span<const EnumValue> EnumNames(ImageDrawMode);
 
 class Image : public Graphic {
     TB_CLASS(Image, Graphic)
@@ -21,6 +27,8 @@ class Image : public Graphic {
     std::shared_ptr<Sprite> sprite;
     ImageFillMethod fillMethod = ImageFillMethod::None;
     int fillOrigin = 0;
+    ImageDrawMode drawMode = ImageDrawMode::Simple;
+    float borderScale = 1;
 
     void Awake() override;
 

@@ -16,6 +16,10 @@ void Text::Reflect(ClassBuilder<Text>& b) {
         .Field<&Text::fontSize>("fontSize")
         .Positive()
         .Field<&Text::alignment>("alignment")
+        .Field<&Text::outlineColor>("outlineColor")
+        .Field<&Text::outlineWidth>("outlineWidth")
+        .Field<&Text::shadowColor>("shadowColor")
+        .Field<&Text::shadowOffset>("shadowOffset")
         .Method<&Text::SetText>("SetText");
 }
 TB_REGISTER_CLASS(Text)

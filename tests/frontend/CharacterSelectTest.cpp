@@ -14,6 +14,7 @@
 #include "frontend/CharacterSelectHandler.h"
 #include "frontend/LevelSelectHandler.h"
 #include "frontend/TopBarHandler.h"
+#include "frontend/Turntable.h"
 #include "frontend/VehicleSelectHandler.h"
 #include "platform/core/Paths.h"
 #include "platform/input/InputSystem.h"
@@ -297,7 +298,10 @@ TEST_F(CharacterSelectTest, ClothAndToneDressTheSharedMaterialAndSwipingTurnsThe
     world_.Step(adstest::kFrame);
     float turned = stage.LocalEulerAngles().y - before;
     if (turned > 180) turned -= 360;
-    EXPECT_NEAR(turned, -30, 0.01f);
+    // The swipe turns the stage on top of the turntable's own slow turn over the two frames.
+    const auto* turntable = stage.GameObject().GetComponent<Turntable>();
+    ASSERT_NE(turntable, nullptr);
+    EXPECT_NEAR(turned, -30 + turntable->DegreesPerSecond * 2 * adstest::kFrame, 0.01f);
 }
 
 TEST_F(CharacterSelectTest, ConfirmingCharacterFiveStoresItReportsItAndTheBackStepsReturn) {

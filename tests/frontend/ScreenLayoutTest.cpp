@@ -221,16 +221,36 @@ protected:
         }
         message->SetActive(false);
     }
-    // A label that must be read lies on the screen and clear of the banners up.
-    void ExpectInView(const std::string& path) {
+    // A label or picture that must be seen lies on the screen, shown, clear of the banners up
+    // and of every button and slider under `controlRoots` (swipe areas and full-screen covers
+    // aside) and of the coin box.
+    void ExpectInView(const std::string& path, const std::vector<std::string>& controlRoots = {}) {
         SceneObject* label = m_.Find(path);
         ASSERT_NE(label, nullptr) << path;
+        EXPECT_TRUE(label->ActiveInHierarchy()) << path;
         const UIArea area = Area(*label);
-        EXPECT_TRUE(Inside(area, UIArea{0, 0, screen_.x, screen_.y})) << path;
+        const UIArea whole{0, 0, screen_.x, screen_.y};
+        EXPECT_TRUE(Inside(area, whole)) << path;
         for (const platform::BannerState& b : platform::AdSimulators::Banners()) {
             if (!b.visible) continue;
             EXPECT_FALSE(Overlap(area, platform::AdOverlay::BannerArea(b, screen_)))
                 << path << " under the banner: " << Describe(area);
+        }
+        if (TopBarHandler* topBar = TopBarHandler::Instance.Get(); topBar && topBar->CoinBox) {
+            if (topBar->CoinBox->ActiveInHierarchy()) {
+                EXPECT_FALSE(Overlap(area, Area(*topBar->CoinBox)))
+                    << path << " under the coin box";
+            }
+        }
+        for (const std::string& root : controlRoots) {
+            std::vector<SceneObject*> controls;
+            Controls(*m_.Find(root), controls);
+            for (SceneObject* control : controls) {
+                const UIArea c = Area(*control);
+                if (control->GetComponent<platform::kits::TrackPad>() || Inside(whole, c)) continue;
+                EXPECT_FALSE(Overlap(area, c)) << path << " " << Describe(area) << " overlaps "
+                                               << control->Path() << " " << Describe(c);
+            }
         }
     }
 
@@ -252,6 +272,7 @@ TEST_P(ScreenLayoutTest, MenuScreens) {
     // The cross-promotion icon shows once its list and icons are in, as they arrive.
     ASSERT_TRUE(m_.Until([&] { return m_.Shown("CrossPromotion/IconHolder"); }, 2'000'000));
     Check("main menu", Banner::Top, {"Canvas", kCoinBox, "CrossPromotion/IconHolder"});
+    ExpectInView("Canvas/Title", {"Canvas", "CrossPromotion/IconHolder"});
 
     MenuHandler* menu = MenuHandler::Instance.Get();
     ASSERT_NE(menu, nullptr);
@@ -282,13 +303,17 @@ TEST_P(ScreenLayoutTest, MenuScreens) {
 
     Load("CharacterSelection");
     Check("a farmer of one's own", Banner::Top, {"Canvas", kCoinBox});
+    ExpectInView("Canvas/NameText", {"Canvas"});
     CharacterSelectHandler::Instance->NextBtnClick();
     Check("a farmer for sale", Banner::Top, {"Canvas", kCoinBox});
+    ExpectInView("Canvas/NameText", {"Canvas"});
 
     Load("VehicleSelection");
     Check("a tractor of one's own", Banner::Top, {"Canvas", kCoinBox});
+    ExpectInView("Canvas/NameText", {"Canvas"});
     VehicleSelectHandler::Instance->NextBtnClick();
     Check("a tractor for sale", Banner::Top, {"Canvas", kCoinBox});
+    ExpectInView("Canvas/NameText", {"Canvas"});
 }
 
 TEST_P(ScreenLayoutTest, GameplayScreens) {
@@ -330,7 +355,10 @@ TEST_P(ScreenLayoutTest, GameplayScreens) {
             Check(state.name, kind, {"HUD", kCoinBox}, true);
         else
             Check(state.name, kind, {"HUD/" + cover, kCoinBox}, true);
-        if (cover == "CompletePanel") ExpectInView("HUD/CompletePanel/Reward");
+        if (cover == "CompletePanel")
+            for (const char* line : {"Level", "Reward", "Total"})
+                ExpectInView(std::string("HUD/CompletePanel/") + line, {"HUD/CompletePanel"});
+        if (cover == "FailPanel") ExpectInView("HUD/FailPanel/Reason", {"HUD/FailPanel"});
         if (kind != Banner::Adaptive) continue;
         ui->Resume();
         // Hiding a banner still loading does not stop it: let the top one come up first.

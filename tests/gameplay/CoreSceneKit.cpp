@@ -94,6 +94,8 @@ CoreScene::CoreScene() {
     hud->GameStartFade = Panel("GameStartFade");
     hud->CashText = Label("CashText");
     hud->RewardText = Label("RewardText");
+    hud->LevelText = Label("LevelText");
+    hud->TotalText = Label("TotalText");
     hud->TimeText = Label("TimeText");
     hud->HelpText = Label("HelpText");
     manager->MainPlayer = Object("Farmer");

@@ -200,6 +200,18 @@ TEST(GameManagerTest, CompletionPaysAndUnlocksByTheRule) {
         EXPECT_EQ(StaticVariables::TotalCoins(), c.coins + c.reward);
         // The HUD shows the stored total, as the top bar does, and the panel the reward.
         EXPECT_EQ(scene.hud->CashText->GetText(), std::to_string(c.coins + c.reward));
+        // The panel names the level and the new total, and counts the reward up from nothing.
+        EXPECT_EQ(scene.hud->LevelText->GetText(), "LEVEL " + std::to_string(c.selected + 1));
+        EXPECT_EQ(scene.hud->TotalText->GetText(),
+                  "TOTAL " + std::to_string(c.coins + c.reward) + " COINS");
+        EXPECT_EQ(scene.hud->RewardText->GetText(), "+0 COINS");
+        platform::Time::TimeScale(0);  // an ad over the panel does not hold the count
+        scene.world.Step(GameManager::kRewardCountSeconds / 2);
+        const std::string halfway = scene.hud->RewardText->GetText();
+        EXPECT_NE(halfway, "+0 COINS");
+        EXPECT_NE(halfway, "+" + std::to_string(c.reward) + " COINS");
+        scene.world.Step(GameManager::kRewardCountSeconds);
+        platform::Time::TimeScale(1);
         EXPECT_EQ(scene.hud->RewardText->GetText(), "+" + std::to_string(c.reward) + " COINS");
         EXPECT_EQ(StaticVariables::CurrentLevel(), c.selected);
         EXPECT_TRUE(scene.hud->CompletePanel->ActiveSelf());

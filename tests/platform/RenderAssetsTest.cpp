@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,10 +150,20 @@ TEST(RenderAssets, PackagedFilesLoadAsTheirKinds) {
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(assets / k.folder)) {
             const std::string path = std::string(k.folder) + "/" + entry.path().filename().string();
+            // A sliced sprite's border file belongs to its picture.
+            const bool sprites = k.kind == std::string_view("Sprite");
+            if (sprites && entry.path().extension() == ".json") continue;
             std::string error;
             auto asset = db.Load(TILLBROOK_SOURCE_DIR, k.kind, path, error);
             ASSERT_TRUE(asset) << path << ": " << error;
             EXPECT_STREQ(asset->Kind(), k.kind) << path;
+            if (sprites) {
+                std::filesystem::path border = entry.path();
+                border.replace_extension(".json");
+                const auto* sprite = dynamic_cast<const Sprite*>(asset.get());
+                ASSERT_NE(sprite, nullptr) << path;
+                EXPECT_EQ(std::filesystem::exists(border), !sprite->Border().IsZero()) << path;
+            }
             ++files;
         }
         EXPECT_GT(files, 0) << k.folder;
@@ -224,6 +235,56 @@ TEST(RenderAssets, BrokenMaterialsSayWhy) {
         EXPECT_EQ(Material::Parse(c.text, kRenderPackage, error), nullptr) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+// A sliced sprite takes its border from the .json beside its picture; a broken one says why
+// and loads nothing.
+TEST(RenderAssets, SpriteBordersComeFromTheFileBesideThePicture) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "tillbrook-sprite-borders";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path picture = dir / "frame.png";
+    std::filesystem::copy_file(
+        std::filesystem::path(TILLBROOK_SOURCE_DIR) / "assets/sprites/button.png", picture);
+    const auto border = [&](const char* text) { std::ofstream(dir / "frame.json") << text; };
+    const struct {
+        const char* text;
+        const char* error;  // empty: loads
+        SpriteBorder expect;
+    } cases[] = {
+        {R"({"border": [10, 12, 14, 16]})", "", {10, 12, 14, 16}},
+        {R"({"border": [0, 0, 0, 0]})", "", {}},
+        {R"({"border": [10, 12]})", "\"border\" must be [left, bottom, right, top]", {}},
+        {R"({"border": ["a", 1, 1, 1]})", "\"border\" must be", {}},
+        {R"({"edges": [1, 1, 1, 1]})", "\"border\" must be", {}},
+        {R"({"border": [-1, 1, 1, 1]})", "leaves no middle", {}},
+        {R"({"border": [50, 1, 50, 1]})", "leaves no middle", {}},
+        {R"({"border": )", "frame.json: json:", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        border(c.text);
+        std::string error;
+        auto sprite = Sprite::LoadFile(picture, &error);
+        if (*c.error) {
+            EXPECT_EQ(sprite, nullptr);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(sprite) << error;
+        const SpriteBorder b = sprite->Border();
+        EXPECT_EQ(b.left, c.expect.left);
+        EXPECT_EQ(b.bottom, c.expect.bottom);
+        EXPECT_EQ(b.right, c.expect.right);
+        EXPECT_EQ(b.top, c.expect.top);
+    }
+    std::filesystem::remove(dir / "frame.json");
+    std::string error;
+    auto plain = Sprite::LoadFile(picture, &error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_TRUE(plain->Border().IsZero()) << "no border file: not sliced";
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RenderMesh, PrimitivesByNameAndCompoundModels) {

@@ -329,3 +329,98 @@ TEST_F(UiRender, HigherSortingOrderIsOnTopWhateverTheHierarchy) {
     EXPECT_TRUE(Near(At(200, 150), kGreen, 3));
     EXPECT_TRUE(Near(At(75, 75), kYellow, 3));
 }
+
+// A 16 x 16 sprite: a 4-pixel red frame round a green middle, its border the frame.
+static std::shared_ptr<Sprite> FramedSprite() {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool edge = x < 4 || y < 4 || x >= 12 || y >= 12;
+            rgba.insert(rgba.end(), {uint8_t(edge ? 230 : 50), uint8_t(edge ? 25 : 180), 75, 255});
+        }
+    auto sprite = Sprite::FromTexture(Texture::FromRgba(16, 16, rgba));
+    EXPECT_TRUE(sprite->SetBorder({4, 4, 4, 4}));
+    return sprite;
+}
+
+TEST_F(UiRender, SlicedImagesKeepTheirBorderWhateverTheirSize) {
+    SceneObject* canvas = AddCanvas();
+    Image* sliced = AddElement<Image>(canvas, {20, 20, 300, 80});
+    sliced->sprite = FramedSprite();
+    sliced->drawMode = ImageDrawMode::Sliced;
+    sliced->borderScale = 2.5f;  // a 10-pixel frame
+    Image* simple = AddElement<Image>(canvas, {20, 120, 300, 80});
+    simple->sprite = FramedSprite();
+    Render();
+    const Color frame{0.9f, 0.1f, 0.3f, 1}, middle{0.2f, 0.7f, 0.3f, 1};
+    // Sliced: the frame stays 10 pixels on every side, the middle fills the rest.
+    EXPECT_TRUE(Near(At(24, 60), frame, 12)) << "left border";
+    EXPECT_TRUE(Near(At(316, 60), frame, 12)) << "right border";
+    EXPECT_TRUE(Near(At(170, 24), frame, 12)) << "bottom border";
+    EXPECT_TRUE(Near(At(60, 60), middle, 12)) << "the middle starts past the border";
+    EXPECT_TRUE(Near(At(280, 70), middle, 12));
+    // Simple: the whole picture stretched, so its frame is a quarter of the width.
+    EXPECT_TRUE(Near(At(60, 160), frame, 12)) << "a stretched frame";
+    // A horizontal fill cuts the sliced picture: the right border goes with the rest.
+    sliced->fillMethod = ImageFillMethod::Horizontal;
+    sliced->FillAmount(0.5f);
+    Render();
+    EXPECT_TRUE(Near(At(24, 60), frame, 12));
+    EXPECT_TRUE(Near(At(160, 60), middle, 12));
+    EXPECT_TRUE(Near(At(316, 60), kBlack, 3)) << "past the fill";
+}
+
+TEST_F(UiRender, LabelsDrawTheirOutlineAndShadowBehindThem) {
+    SceneObject* canvas = AddCanvas();
+    Text* label = AddElement<Text>(canvas, {20, 20, 300, 100});
+    label->text = "MMM";
+    label->fontSize = 60;
+    label->color = kYellow;
+    Render();
+    const int plainRed = CountInside({20, 20, 300, 100}, kRed, 30);
+    EXPECT_EQ(plainRed, 0);
+    const int glyphs = CountInside({20, 20, 300, 100}, kYellow, 30);
+    label->outlineColor = kRed;
+    label->outlineWidth = 3;
+    Render();
+    const int outline = CountInside({20, 20, 300, 100}, kRed, 30);
+    EXPECT_GT(outline, glyphs / 4) << "a red rim round the glyphs";
+    EXPECT_GT(CountInside({20, 20, 300, 100}, kYellow, 30), glyphs * 8 / 10)
+        << "the glyphs stay on top";
+    label->outlineColor = Color::Clear();
+    label->shadowColor = kGreen;
+    label->shadowOffset = {6, -6};
+    Render();
+    EXPECT_GT(CountInside({20, 20, 300, 100}, kGreen, 30), glyphs / 4) << "the shadow";
+    EXPECT_EQ(CountInside({20, 20, 300, 100}, kRed, 30), 0) << "no outline once it is clear";
+}
+
+TEST_F(UiRender, ButtonsShowTheirPressedAndDisabledSprites) {
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        return Sprite::FromTexture(Texture::FromRgba(1, 1, {r, g, b, 255}));
+    };
+    SceneObject* canvas = AddCanvas();
+    Image* face = AddElement<Image>(canvas, {100, 50, 120, 80});
+    face->sprite = solid(230, 230, 230);
+    Button* button = face->GameObject().AddComponent<Button>();
+    button->pressedSprite = solid(0, 0, 230);
+    button->disabledSprite = solid(0, 230, 0);
+    Render();
+    EXPECT_TRUE(Near(At(160, 90), {0.9f, 0.9f, 0.9f, 1}, 3)) << "its own sprite";
+    presses::Press(button->GameObject());
+    Render();
+    const gfxtest::Rgba held = At(160, 90);
+    EXPECT_GT(held.b, 100);
+    EXPECT_LT(held.r, 10) << "the pressed sprite, shaded";
+    presses::Release(button->GameObject());
+    button->Interactable(false);
+    Render();
+    const gfxtest::Rgba off = At(160, 90);
+    EXPECT_GT(off.g, off.r + 100) << "the disabled sprite";
+    EXPECT_LT(off.g, 230) << "dimmed as a greyed button is";
+    button->disabledSprite = nullptr;
+    Render();
+    const gfxtest::Rgba plain = At(160, 90);
+    EXPECT_EQ(plain.r, plain.g) << "without one: its own sprite, greyed";
+    EXPECT_EQ(plain.g, plain.b);
+}
