@@ -110,8 +110,36 @@ void Animator::Bind() {
         }
     }
     values_ = std::move(values);
+    // The old controller's poses go back to rest before the new one's targets are found.
+    for (TrackBinding& b : trackBindings_)
+        if (Transform* t = b.transform.Get(); t && b.posed) {
+            t->LocalPosition(b.restPosition);
+            t->LocalRotation(b.restRotation);
+        }
     bound_ = controller;
+    RebindTracks();
     EnterState(bound_ ? bound_->DefaultState() : -1, 0);
+}
+
+void Animator::RebindTracks() {
+    trackBindings_.clear();
+    if (!bound_ || bound_->TrackTargets().empty()) return;
+    const std::vector<std::string>& names = bound_->TrackTargets();
+    // Depth-first below the object, inactive objects too: a hidden model may be shown later.
+    std::vector<const SceneObject*> pending{&GameObject()};
+    while (!pending.empty()) {
+        const SceneObject* o = pending.back();
+        pending.pop_back();
+        for (size_t i = o->ChildCount(); i-- > 0;) {
+            const SceneObject* child = o->Child(i);
+            pending.push_back(child);
+            const auto found = std::find(names.begin(), names.end(), child->Name());
+            if (found == names.end()) continue;
+            const Transform& t = child->GetTransform();
+            trackBindings_.push_back(
+                {int(found - names.begin()), &t, t.LocalPosition(), t.LocalRotation(), false});
+        }
+    }
 }
 
 int Animator::ParameterIndex(std::string_view name, AnimatorParameterType type) const {
@@ -279,6 +307,7 @@ void Animator::LateUpdate() {
     if (state_ >= 0) {
         EvaluateTransitions();
         Advance(GetWorld().Clock().deltaTime * std::max(speed, 0.0f));
+        if (state_ >= 0 && IsActiveAndEnabled()) PoseTracks();
     }
     if (ikPass && IsActiveAndEnabled()) RunIKPass();
 }
@@ -348,6 +377,33 @@ void Animator::FireEvent(const AnimationEvent& event) {
         std::fprintf(stderr,
                      "Animator on %s: clip event \"%s\" has no receiver taking its argument\n",
                      object.Path().c_str(), event.method.c_str());
+}
+
+void Animator::PoseTracks() {
+    const AnimatorState& s = bound_->States()[size_t(state_)];
+    for (TrackBinding& b : trackBindings_) {
+        Transform* t = b.transform.Get();
+        if (!t) continue;
+        const AnimationTrack* track = nullptr;
+        for (const AnimationTrack& candidate : s.tracks)
+            if (candidate.target == b.target) track = &candidate;
+        if (!track) {
+            if (b.posed) {
+                t->LocalPosition(b.restPosition);
+                t->LocalRotation(b.restRotation);
+                b.posed = false;
+            }
+            continue;
+        }
+        // Keys pose relative to nothing: a track's rotation replaces the rest rotation, and a
+        // track without positions leaves the position at rest.
+        t->LocalRotation(track->rotations.empty()
+                             ? b.restRotation
+                             : Quaternion::Euler(SampleKeys(track->rotations, stateTime_)));
+        t->LocalPosition(track->positions.empty() ? b.restPosition
+                                                  : SampleKeys(track->positions, stateTime_));
+        b.posed = true;
+    }
 }
 
 void Animator::RunIKPass() {

@@ -14,7 +14,9 @@
 //      reaches a float parameter); events at the time a state starts fire as it starts; a
 //      looping clip wraps and fires its events again on each loop, a clip that does not loop
 //      holds at its end; an event that changes the state ends the step's remaining events;
-//   3. when `ikPass` is set, OnAnimatorIK(0) on every enabled component of the object (with
+//   3. the current state's tracks pose their objects at the clip time (see AnimatorController);
+//      an object a track posed goes back to its scene pose in a state without a track for it;
+//   4. when `ikPass` is set, OnAnimatorIK(0) on every enabled component of the object (with
 //      or without a controller).
 // A disabled Animator (Component enabled flag) or one on an inactive object does nothing.
 //
@@ -22,6 +24,9 @@
 // one warning per name on standard error. Swapping the controller keeps the values of the
 // parameters that both have with the same type; the rest start at the new defaults, and the
 // new controller starts in its default state.
+//
+// Track targets are looked up by name below the object, inactive ones too, when the
+// controller is bound (at Awake or a swap); RebindTracks() looks again after the tree changed.
 //
 // Scene fields: controller (asset), speed (float, default 1), ikPass (bool).
 
@@ -33,6 +38,8 @@
 
 #include "platform/animation/AnimatorController.h"
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Transform.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -85,6 +92,9 @@ class Animator : public Component {
     float GetLookAtWeight() const { return lookAtWeight_; }
     Vector3 GetLookAtPosition() const { return lookAtPosition_; }
 
+    // Finds the track targets below the object again; their current poses become the rest.
+    void RebindTracks();
+
     void Awake() override;
     void LateUpdate() override;
 
@@ -115,6 +125,15 @@ private:
                     uint32_t entry);
     void FireEvent(const AnimationEvent& event);
     void RunIKPass();
+    void PoseTracks();
+
+    struct TrackBinding {
+        int target = 0;  // index into the controller's TrackTargets()
+        Handle<Transform> transform;
+        Vector3 restPosition;
+        Quaternion restRotation;
+        bool posed = false;  // moved off the rest pose by a track
+    };
 
     std::shared_ptr<AnimatorController> bound_;  // the controller the state below belongs to
     std::vector<AnimatorValue> values_;          // one per parameter of bound_
@@ -124,6 +143,7 @@ private:
     bool freshState_ = false;  // events at time 0 still due
     uint32_t entryCount_ = 0;  // goes up with every state entry: a clip event that changes state
                                // stops the rest of the clip's events
+    std::vector<TrackBinding> trackBindings_;
     std::array<Goal, 4> goals_{};
     float lookAtWeight_ = 0;
     Vector3 lookAtPosition_;

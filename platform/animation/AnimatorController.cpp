@@ -118,8 +118,46 @@ bool ReadEvent(Reader& r, const json& j, const std::string& where, float length,
     return true;
 }
 
-bool ReadState(Reader& r, const json& j, const std::string& where, AnimatorState& s) {
-    if (!r.Keys(j, where, {"name", "clip", "length", "loop", "speed", "events"})) return false;
+bool ReadKeys(Reader& r, const json& tj, const char* key, const std::string& where, float length,
+              std::vector<TrackKey>& out) {
+    const json* keys = nullptr;
+    if (!r.List(tj, key, where + ".", keys)) return false;
+    for (size_t i = 0; i < keys->size(); ++i) {
+        const std::string kw = where + "." + key + "[" + std::to_string(i) + "]";
+        const json& k = (*keys)[i];
+        if (!k.is_array() || k.size() != 4 ||
+            !std::all_of(k.begin(), k.end(), [](const json& v) { return v.is_number(); }))
+            return r.Fail(kw, "expected [time, x, y, z]");
+        TrackKey key{k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}};
+        if (key.time < 0 || key.time > length)
+            return r.Fail(kw, "time outside the clip (0.." + std::to_string(length) + ")");
+        if (!out.empty() && key.time < out.back().time)
+            return r.Fail(kw, "time before the key ahead of it");
+        out.push_back(key);
+    }
+    return true;
+}
+
+bool ReadTrack(Reader& r, const json& j, const std::string& where, float length,
+               std::vector<std::string>& targets, AnimationTrack& t) {
+    if (!r.Keys(j, where, {"target", "rotations", "positions"})) return false;
+    std::string target;
+    if (!r.Text(j, "target", where, target, true) ||
+        !ReadKeys(r, j, "rotations", where, length, t.rotations) ||
+        !ReadKeys(r, j, "positions", where, length, t.positions))
+        return false;
+    if (t.rotations.empty() && t.positions.empty())
+        return r.Fail(where, "a track needs rotations or positions");
+    auto found = std::find(targets.begin(), targets.end(), target);
+    t.target = int(found - targets.begin());
+    if (found == targets.end()) targets.push_back(target);
+    return true;
+}
+
+bool ReadState(Reader& r, const json& j, const std::string& where,
+               std::vector<std::string>& targets, AnimatorState& s) {
+    if (!r.Keys(j, where, {"name", "clip", "length", "loop", "speed", "events", "tracks"}))
+        return false;
     if (!r.Text(j, "name", where, s.name, true) || !r.Text(j, "clip", where, s.clip, false) ||
         !r.Number(j, "length", where, s.length) || !r.Flag(j, "loop", where, s.loop) ||
         !r.Number(j, "speed", where, s.speed))
@@ -138,10 +176,35 @@ bool ReadState(Reader& r, const json& j, const std::string& where, AnimatorState
     std::stable_sort(
         s.events.begin(), s.events.end(),
         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    const json* tracks = nullptr;
+    if (!r.List(j, "tracks", where + ".", tracks)) return false;
+    for (size_t i = 0; i < tracks->size(); ++i) {
+        s.tracks.emplace_back();
+        const std::string tw = where + ".tracks[" + std::to_string(i) + "]";
+        if (!ReadTrack(r, (*tracks)[i], tw, s.length, targets, s.tracks.back())) return false;
+        for (size_t k = 0; k + 1 < s.tracks.size(); ++k)
+            if (s.tracks[k].target == s.tracks.back().target)
+                return r.Fail(tw + ".target", "\"" + targets[size_t(s.tracks.back().target)] +
+                                                  "\" has a track already");
+    }
     return true;
 }
 
 }  // namespace
+
+Vector3 SampleKeys(const std::vector<TrackKey>& keys, float time) {
+    if (keys.empty()) return {};
+    if (time <= keys.front().time) return keys.front().value;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const TrackKey& b = keys[i];
+        if (time > b.time) continue;
+        const TrackKey& a = keys[i - 1];
+        const float span = b.time - a.time;
+        const float f = span > 0 ? (time - a.time) / span : 1.0f;
+        return a.value + (b.value - a.value) * f;
+    }
+    return keys.back().value;
+}
 
 std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view text,
                                                               std::string& error) {
@@ -175,7 +238,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
     for (size_t i = 0; i < list->size(); ++i) {
         const std::string where = "states[" + std::to_string(i) + "]";
         c->states_.emplace_back();
-        if (!ReadState(r, (*list)[i], where, c->states_.back())) return nullptr;
+        if (!ReadState(r, (*list)[i], where, c->trackTargets_, c->states_.back())) return nullptr;
         if (c->FindState(c->states_.back().name) != int(i)) {
             r.Fail(where + ".name", "\"" + c->states_.back().name + "\" given twice");
             return nullptr;

@@ -7,7 +7,10 @@
 //     "defaultState": "Idle",                                                 // default: the first
 //     "states": [ { "name": "Idle", "clip": "farmer_idle", "length": 2.0,
 //                   "loop": true, "speed": 1.0,
-//                   "events": [ { "time": 0.5, "method": "Footstep", "arg": 1 } ] } ],
+//                   "events": [ { "time": 0.5, "method": "Footstep", "arg": 1 } ],
+//                   "tracks": [ { "target": "ArmR",                           // a child's name
+//                                 "rotations": [ [0, -20, 0, 0], [1, 20, 0, 0] ], // [t, x, y, z]
+//                                 "positions": [ [0, 0.3, 1.4, 0] ] } ] } ],      // optional
 //     "transitions": [ { "from": "Idle", "to": "Walk",                      // "from": "any" too
 //                        "conditions": [ { "parameter": "Anim", "mode": "equals", "value": 1 } ],
 //                        "exitTime": 0.9 } ] }                                // optional
@@ -16,8 +19,12 @@
 // (int or float). A transition fires when all its conditions hold and, with an exitTime, once
 // the state's normalized time has reached it; one without conditions needs an exitTime.
 // Clip event times are seconds into the clip (0..length); `arg` is optional and an int, a
-// float, a bool or a text. Every name is checked when the file loads: unknown keys, states,
-// parameters, modes and types that do not fit are errors, one line naming the place.
+// float, a bool or a text. A track poses every object of that name below the animator's
+// object: keys are [seconds, x, y, z] (local Euler degrees, or a local position), in time
+// order within 0..length, blended linearly and held before the first and after the last; a
+// looping clip that should run smoothly ends on the key it starts with. Every name is checked when
+// the file loads: unknown keys, states, parameters, modes and types that do not fit are errors, one
+// line naming the place.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +35,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/ClassInfo.h"
+#include "platform/math/Vector3.h"
 
 namespace platform {
 
@@ -52,6 +60,21 @@ struct AnimationEvent {
     CallArg arg;         // monostate, int, float, bool or text
 };
 
+// One key of a pose track: a time in seconds and a local rotation (Euler degrees) or position.
+struct TrackKey {
+    float time = 0;
+    Vector3 value;
+};
+
+struct AnimationTrack {
+    int target = 0;                   // index into AnimatorController::TrackTargets()
+    std::vector<TrackKey> rotations;  // in time order; empty: the rotation is left alone
+    std::vector<TrackKey> positions;  // the same for the position
+};
+
+// The value of keys at `time`: blended between the two around it, held outside them.
+Vector3 SampleKeys(const std::vector<TrackKey>& keys, float time);
+
 struct AnimatorState {
     std::string name;
     std::string clip;
@@ -59,6 +82,7 @@ struct AnimatorState {
     bool loop = true;
     float speed = 1.0f;
     std::vector<AnimationEvent> events;  // sorted by time
+    std::vector<AnimationTrack> tracks;
 };
 
 enum class ConditionMode : int { If, IfNot, Equals, NotEquals, Greater, Less };
@@ -91,6 +115,8 @@ public:
     const std::vector<AnimatorState>& States() const { return states_; }
     const std::vector<AnimatorTransition>& Transitions() const { return transitions_; }
     int DefaultState() const { return defaultState_; }
+    // The object names the states' tracks pose, each once.
+    const std::vector<std::string>& TrackTargets() const { return trackTargets_; }
     // Index by name, -1 when absent.
     int FindParameter(std::string_view name) const;
     int FindState(std::string_view name) const;
@@ -102,6 +128,7 @@ private:
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;
     int defaultState_ = 0;
+    std::vector<std::string> trackTargets_;
 };
 
 }  // namespace platform
