@@ -14,6 +14,7 @@
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
+#include "frontend/FarmerLook.h"
 #include "frontend/LevelSelectHandler.h"
 #include "frontend/LoadingHandler.h"
 #include "frontend/TopBarHandler.h"
@@ -328,6 +329,7 @@ TEST_F(VehicleSelectTest, TheConfirmedTractorIsTheOneDrivenInTheGame) {
     // A choice outside the list keeps the scene's own tractor, the first.
     Open();
     const std::vector<Vehicle> tractors = screen_->Tractors;
+    StaticVariables::CurrentPlayer(5);
     for (const Case c : {Case{3, 3}, Case{1, 1}, Case{0, 0}, Case{7, 0}}) {
         SCOPED_TRACE(c.tractor);
         TractorLook::Choose(c.tractor);
@@ -343,5 +345,14 @@ TEST_F(VehicleSelectTest, TheConfirmedTractorIsTheOneDrivenInTheGame) {
                   tractors[static_cast<size_t>(c.driven)].Model);
         // The tools stay hitched to whichever shape is driven.
         EXPECT_NE(tractor->FindChild("Plough"), nullptr);
+        // At the wheel sits the chosen farmer, not a stand-in.
+        SceneObject* driver = tractor->FindChild("Driver00");
+        ASSERT_NE(driver, nullptr);
+        driver->SetActive(true);
+        const auto* look = driver->GetComponent<FarmerLook>();
+        ASSERT_NE(look, nullptr);
+        ASSERT_EQ(look->Bodies.size(), 19u);
+        EXPECT_EQ(driver->GetComponent<platform::MeshFilter>()->Mesh(), look->Bodies[5]);
+        EXPECT_NE(look->Bodies[5], look->Bodies[0]);
     }
 }
