@@ -7,6 +7,7 @@
 #include "core/PrefsConstants.h"
 #include "core/SoundHandler.h"
 #include "core/StaticVariables.h"
+#include "frontend/FarmerLook.h"
 #include "frontend/SelectionScreenKit.h"
 #include "frontend/TopBarHandler.h"
 #include "platform/core/Application.h"
@@ -117,9 +118,13 @@ void CharacterSelectHandler::CharacterSelect(int index) {
     // A scene-bound index outside the list shows nothing rather than reading past it.
     if (index < 0 || index >= static_cast<int>(Characters.size())) return;
     currentPlayer = index;
-    for (size_t n = 0; n < Characters.size(); ++n)
-        SetActive(Characters[n].Model, static_cast<int>(n) == index);
     const Character& character = Characters[static_cast<size_t>(index)];
+    // Characters may share one model that FarmerLook dresses: hide the others' models first.
+    for (const Character& other : Characters)
+        if (other.Model != character.Model) SetActive(other.Model, false);
+    SetActive(character.Model, true);
+    if (platform::SceneObject* model = character.Model.Get())
+        if (auto* look = model->GetComponent<FarmerLook>()) look->Show(index);
     FillBars(character);
     const bool open = StaticVariables::PlayerUnlocked(index);
     SetActive(BuyBtn, !open);

@@ -2,6 +2,7 @@
 
 void Vehicle::Reflect(platform::RecordBuilder<Vehicle>& b) {
     b.Field<&Vehicle::Name>("Name")
+        .Field<&Vehicle::Model>("Model")
         .Field<&Vehicle::VehicleTextures>("VehicleTextures")
         .Field<&Vehicle::HorsePower>("HorsePower")
         .Field<&Vehicle::Engine>("Engine")

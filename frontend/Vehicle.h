@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/core/Reflect.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 
 struct Vehicle {
     TB_RECORD(Vehicle)
 
-    std::string Name;                                                 // shown while browsed
+    std::string Name;                       // shown while browsed
+    std::shared_ptr<platform::Mesh> Model;  // the tractor's own shape, shown and driven
     std::vector<std::shared_ptr<platform::Texture>> VehicleTextures;  // paint variants
     float HorsePower = 0;  // figures, 0..100, one bar each
     float Engine = 0;

@@ -10,6 +10,7 @@
 #include "frontend/LoadingHandler.h"
 #include "frontend/SelectionScreenKit.h"
 #include "frontend/TopBarHandler.h"
+#include "frontend/TractorLook.h"
 #include "platform/core/Application.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
@@ -48,6 +49,7 @@ std::shared_ptr<platform::Texture> Paint(const Vehicle& tractor, int tone) {
 void VehicleSelectHandler::Reflect(platform::ClassBuilder<VehicleSelectHandler>& b) {
     b.Field<&VehicleSelectHandler::VehicleMaterial>("VehicleMaterial")
         .Field<&VehicleSelectHandler::Tractors>("Tractors")
+        .Field<&VehicleSelectHandler::TractorModel>("TractorModel")
         .Field<&VehicleSelectHandler::HorsePowerBar>("HorsePowerBar")
         .Field<&VehicleSelectHandler::EngineBar>("EngineBar")
         .Field<&VehicleSelectHandler::SpeedBar>("SpeedBar")
@@ -109,6 +111,8 @@ void VehicleSelectHandler::VehicleSelect(int num) {
     if (VehicleMaterial)
         if (auto paint = Paint(tractor, VehicleTone))
             VehicleMaterial->MainTexture(std::move(paint));
+    if (platform::MeshFilter* model = TractorModel.Get())
+        if (tractor.Model) model->Mesh(tractor.Model);
     FillBars(tractor);
     SetActive(PrevBtn, num > 0);
     SetActive(NextBtn, num < count - 1);
@@ -173,6 +177,7 @@ void VehicleSelectHandler::ShowAd() {
 }
 
 void VehicleSelectHandler::SelectVehicle() {
+    TractorLook::Choose(currentVehicle);
     if (HalvoAnalytics* analytics = HalvoAnalytics::Instance.Get())
         analytics->PostEvent(GameEvent::VehicleSelect, {std::to_string(currentVehicle + 1)});
     AdHelper::ShowInterstitial(AdEvent::VehicleSelect);

@@ -11,6 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Tweener.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -22,6 +23,8 @@ class VehicleSelectHandler : public platform::Component {
 
     std::shared_ptr<platform::Material> VehicleMaterial;
     std::vector<Vehicle> Tractors;
+    platform::Handle<platform::MeshFilter>
+        TractorModel;  // the stage's tractor, in the browsed shape
     platform::Handle<platform::Image> HorsePowerBar;
     platform::Handle<platform::Image> EngineBar;
     platform::Handle<platform::Image> SpeedBar;

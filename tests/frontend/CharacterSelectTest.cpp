@@ -12,6 +12,7 @@
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
+#include "frontend/FarmerLook.h"
 #include "frontend/LevelSelectHandler.h"
 #include "frontend/TopBarHandler.h"
 #include "frontend/Turntable.h"
@@ -19,6 +20,7 @@
 #include "platform/core/Paths.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/TemplateAsset.h"
 #include "platform/sdk/AdSimulators.h"
@@ -116,14 +118,26 @@ protected:
     static bool Shows(const platform::Handle<SceneObject>& o) {
         return o && o->ActiveInHierarchy();
     }
-    // Index of the only model on the stage, -1 when none or several show.
+    // Index of the character the stage shows, -1 when no model or several show or the shown
+    // one wears another character's body. One model may serve all, dressed by FarmerLook.
     int ShownModel() const {
-        int found = -1;
-        for (size_t i = 0; i < screen_->Characters.size(); ++i)
-            if (Shows(screen_->Characters[i].Model)) {
-                if (found >= 0) return -1;
-                found = static_cast<int>(i);
+        const SceneObject* shown = nullptr;
+        for (const Character& character : screen_->Characters)
+            if (Shows(character.Model)) {
+                if (shown && shown != character.Model.Get()) return -1;
+                shown = character.Model.Get();
             }
+        if (!shown) return -1;
+        const auto* look = shown->GetComponent<FarmerLook>();
+        const auto* body = shown->GetComponent<platform::MeshFilter>();
+        int found = -1;
+        for (size_t i = 0; i < screen_->Characters.size(); ++i) {
+            if (screen_->Characters[i].Model.Get() != shown) continue;
+            if (look && body && (i >= look->Bodies.size() || look->Bodies[i] != body->Mesh()))
+                continue;
+            if (found >= 0) return -1;
+            found = static_cast<int>(i);
+        }
         return found;
     }
     // Select shown and buy and watch-ads hidden, or the reverse.
@@ -334,4 +348,24 @@ TEST_F(CharacterSelectTest, ConfirmingCharacterFiveStoresItReportsItAndTheBackSt
     world_.Step(adstest::kFrame);
     EXPECT_EQ(world_.ActiveSceneName(), "LevelSelection");
     EXPECT_EQ(StaticVariables::CurrentPlayer(), 4);
+}
+
+TEST_F(CharacterSelectTest, BrowsingShowsNineteenDifferentFarmersWithHandsOfTheirFace) {
+    Open();
+    std::vector<const platform::Mesh*> bodies;
+    for (int i = 0; i < 19; ++i) {
+        ASSERT_EQ(ShownModel(), i);
+        SceneObject* model = screen_->Characters[static_cast<size_t>(i)].Model.Get();
+        ASSERT_NE(model, nullptr);
+        const auto* look = model->GetComponent<FarmerLook>();
+        ASSERT_NE(look, nullptr);
+        bodies.push_back(model->GetComponent<platform::MeshFilter>()->Mesh().get());
+        // Both arms wear the arm of the character's own skin.
+        ASSERT_EQ(look->Arms.size(), 2u);
+        const auto skin = static_cast<size_t>(look->Skins.at(static_cast<size_t>(i)));
+        for (const auto& arm : look->Arms) EXPECT_EQ(arm->Mesh(), look->SkinArms.at(skin));
+        ASSERT_TRUE(Click("Canvas/NextBtn"));
+    }
+    for (size_t a = 0; a < bodies.size(); ++a)
+        for (size_t b = a + 1; b < bodies.size(); ++b) EXPECT_NE(bodies[a], bodies[b]) << a << b;
 }

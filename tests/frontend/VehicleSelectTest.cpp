@@ -14,13 +14,17 @@
 #include "core/PrefsConstants.h"
 #include "core/StaticVariables.h"
 #include "frontend/CharacterSelectHandler.h"
+#include "frontend/FarmerLook.h"
 #include "frontend/LevelSelectHandler.h"
 #include "frontend/LoadingHandler.h"
 #include "frontend/TopBarHandler.h"
+#include "frontend/TractorLook.h"
 #include "frontend/VehicleSelectHandler.h"
+#include "gameplay/GameManager.h"
 #include "platform/core/Paths.h"
 #include "platform/input/InputSystem.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/scene/TemplateAsset.h"
 #include "platform/sdk/AdSimulators.h"
@@ -69,6 +73,7 @@ protected:
         world_.SetSceneSource(&library_);
     }
     void TearDown() override {
+        TractorLook::Choose(0);  // the choice outlives scenes, not tests
         platform::UIEvents::Reset();
         coretest::ResetProcessState();
         AdsTest::TearDown();
@@ -159,7 +164,14 @@ TEST_F(VehicleSelectTest, BrowsingStopsAtBothEnds) {
         EXPECT_EQ(screen_->PriceText->GetText(),
                   std::to_string(screen_->Tractors[static_cast<size_t>(s.tractor)].Price));
         EXPECT_EQ(screen_->VehicleMaterial->MainTexture(), Paint(s.tractor, 0));
+        // The stage wears the browsed tractor's own shape.
+        const auto& model = screen_->Tractors[static_cast<size_t>(s.tractor)].Model;
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(screen_->TractorModel->Mesh(), model);
     }
+    for (size_t a = 0; a < screen_->Tractors.size(); ++a)
+        for (size_t b = a + 1; b < screen_->Tractors.size(); ++b)
+            EXPECT_NE(screen_->Tractors[a].Model, screen_->Tractors[b].Model) << a << b;
     // Indices a callback list might pass from outside the list change nothing.
     for (const int outside : {-1, 4, 99}) screen_->VehicleSelect(outside);
     EXPECT_EQ(screen_->CurrentVehicle(), 2);
@@ -277,6 +289,7 @@ TEST_F(VehicleSelectTest, ConfirmingTractorThreeReportsItAndLoadsThroughTheOverl
 
     ASSERT_TRUE(Click("Canvas/SelectBtn"));
     EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(TractorLook::Chosen(), 2);
     const std::vector<std::string> log = coretest::AnalyticsLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "VehicleSelect_3");
@@ -306,4 +319,40 @@ TEST_F(VehicleSelectTest, BackReturnsToTheCharacterScreen) {
     ASSERT_TRUE(Click("Canvas/BackBtn"));
     world_.Step(adstest::kFrame);
     EXPECT_EQ(world_.ActiveSceneName(), "CharacterSelection");
+}
+
+TEST_F(VehicleSelectTest, TheConfirmedTractorIsTheOneDrivenInTheGame) {
+    struct Case {
+        int tractor;
+        int driven;  // the shape the gameplay tractor wears
+    };
+    // A choice outside the list keeps the scene's own tractor, the first.
+    Open();
+    const std::vector<Vehicle> tractors = screen_->Tractors;
+    StaticVariables::CurrentPlayer(5);
+    for (const Case c : {Case{3, 3}, Case{1, 1}, Case{0, 0}, Case{7, 0}}) {
+        SCOPED_TRACE(c.tractor);
+        TractorLook::Choose(c.tractor);
+        ASSERT_TRUE(world_.LoadSceneNow("Gameplay"));
+        ASSERT_TRUE(GameManager::Instance);
+        SceneObject* tractor = GameManager::Instance->Vehicle.Get();
+        ASSERT_NE(tractor, nullptr);
+        tractor->SetActive(true);  // as a tractor level's start does
+        world_.Step(adstest::kFrame);
+        SceneObject* model = tractor->FindChild("TractorModel");
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->GetComponent<platform::MeshFilter>()->Mesh(),
+                  tractors[static_cast<size_t>(c.driven)].Model);
+        // The tools stay hitched to whichever shape is driven.
+        EXPECT_NE(tractor->FindChild("Plough"), nullptr);
+        // At the wheel sits the chosen farmer, not a stand-in.
+        SceneObject* driver = tractor->FindChild("Driver00");
+        ASSERT_NE(driver, nullptr);
+        driver->SetActive(true);
+        const auto* look = driver->GetComponent<FarmerLook>();
+        ASSERT_NE(look, nullptr);
+        ASSERT_EQ(look->Bodies.size(), 19u);
+        EXPECT_EQ(driver->GetComponent<platform::MeshFilter>()->Mesh(), look->Bodies[5]);
+        EXPECT_NE(look->Bodies[5], look->Bodies[0]);
+    }
 }
