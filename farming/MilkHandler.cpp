@@ -60,7 +60,7 @@ void PoseFarmer(bool milking) {
 void ShowMilking(Cow* cow, bool on) {
     PoseFarmer(on);
     if (!cow) return;
-    if (platform::Animator* anim = cow->IKAnim.Get()) anim->SetEnabled(on);
+    if (platform::Animator* anim = cow->IKAnim.Get()) anim->SetBool("Milking", on);
     if (platform::SceneObject* stream = cow->MilkParticle.Get()) stream->SetActive(on);
 }
 

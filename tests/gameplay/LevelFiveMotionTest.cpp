@@ -1,9 +1,10 @@
 // Level 5 in the packaged gameplay scene, played by its timeline as a player plays it: the
-// pieces of each strike fall to the yard and stay there, the farmer's arms reach forward to
-// the udder while the milk button is held, and the cow idles, her head moving.
+// pieces of each strike fall to the yard and stay there and the farmer's arms reach forward
+// to the udder while the milk button is held; and the animals idle in levels 5 and 6.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -111,6 +112,72 @@ TEST(LevelFiveMotionTest, PiecesRestOnTheYardAndTheFarmerMilksWithHisArms) {
             }
             EXPECT_EQ(copies, 4);
         }
+    }
+    platform::UIEvents::Reset();
+    coretest::ResetProcessState();
+}
+
+namespace {
+
+// Degrees a part is turned from its rest, which is square with the body.
+float DegreesFromRest(const platform::SceneObject& part) {
+    return platform::Quaternion::Angle(part.GetTransform().LocalRotation(),
+                                       platform::Quaternion::Identity());
+}
+
+struct Animal {
+    int level;             // 0-based
+    const char* timeline;  // under tests/data/levels/
+    const char* path;      // the animal, from the scene's root
+    float headFrom;        // the least its head reaches from rest while idling, degrees
+};
+
+}  // namespace
+
+// The animals on screen idle as the levels play: the head and the tail move off their rest
+// and back, on game time, whatever the player does.
+TEST(LevelFiveMotionTest, AnimalsMoveTheirHeadsAndTailsAsTheLevelsPlay) {
+    const Animal animals[] = {
+        {4, "level05/play.json", "Levels/Level05/MilkCow/PastureCow", 30},  // grazing
+        {5, "level06/play.json", "Levels/Level06/Herd/PastureCow", 30},     // grazing
+        {5, "level06/play.json", "Horse", 8},                               // ridden
+    };
+    for (const Animal& animal : animals) {
+        SCOPED_TRACE(animal.path);
+        coretest::ResetProcessState();
+        platform::UIEvents::Reset();
+        coretest::ScopedDataFolder dataFolder;
+        platform::World world;
+        platform::InstallPhysics(world);
+        std::string error;
+        auto timeline = platform::InputTimeline::LoadFile(
+            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / animal.timeline, &error);
+        ASSERT_TRUE(timeline) << error;
+        platform::InstallInput(world, nullptr,
+                               std::make_shared<platform::InputTimeline>(*timeline));
+        platform::SceneLibrary library(platform::PackageRoot());
+        world.SetSceneSource(&library);
+        StaticVariables::CurrentLevel(animal.level);
+        ASSERT_TRUE(world.LoadSceneNow("Gameplay"));
+        float head = 0, tail = 0, headLeast = 1e9f;
+        bool seen = false;
+        for (int frame = 0; frame < static_cast<int>(8.0 / coretest::kFrame); ++frame) {
+            world.Step(coretest::kFrame);
+            platform::SceneObject* body = world.Find(animal.path);
+            if (!body) continue;
+            seen = true;
+            platform::SceneObject* headPart = body->FindChild("Head");
+            platform::SceneObject* tailPart = body->FindChild("Tail");
+            ASSERT_TRUE(headPart && tailPart);
+            const float now = DegreesFromRest(*headPart);
+            head = std::max(head, now);
+            headLeast = std::min(headLeast, now);
+            tail = std::max(tail, DegreesFromRest(*tailPart));
+        }
+        ASSERT_TRUE(seen);
+        EXPECT_GE(head, animal.headFrom);
+        EXPECT_LT(headLeast, 2.0f);  // and back up again
+        EXPECT_GE(tail, 8.0f);
     }
     platform::UIEvents::Reset();
     coretest::ResetProcessState();
