@@ -140,7 +140,7 @@ TEST(LevelFiveMotionTest, AnimalsMoveTheirHeadsAndTailsAsTheLevelsPlay) {
     const Animal animals[] = {
         {4, "level05/play.json", "Levels/Level05/MilkCow/PastureCow", 30},  // grazing
         {5, "level06/play.json", "Levels/Level06/Herd/PastureCow", 30},     // grazing
-        {5, "level06/play.json", "Horse", 8},                               // ridden
+        {5, "level06/play.json", "Horse/HorseModel", 8},                    // ridden
     };
     for (const Animal& animal : animals) {
         SCOPED_TRACE(animal.path);
