@@ -1,6 +1,7 @@
 #include "farming/AxeHandler.h"
 
 #include "core/StaticVariables.h"
+#include "farming/PlayerAnimator.h"
 #include "gameplay/FadeHandler.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/UIHandler.h"
@@ -40,25 +41,9 @@ platform::SceneObject* AxeButton() {
     return hud ? hud->HitAxeBtn.Get() : nullptr;
 }
 
-// The farmer's animator: its own, else the one of the chosen character's model below it
-// (each character has a model of its own), else the first active one below it.
-platform::Animator* FarmerAnimator(const GameManager& manager, platform::SceneObject& farmer) {
-    if (auto* own = farmer.GetComponent<platform::Animator>()) return own;
-    const int chosen = StaticVariables::CurrentPlayer();
-    if (chosen >= 0 && chosen < static_cast<int>(manager.PlayerTypes.size()))
-        if (platform::SceneObject* model = manager.PlayerTypes[static_cast<size_t>(chosen)].Get())
-            if (auto* animator = model->GetComponentInChildren<platform::Animator>(true))
-                return animator;
-    return farmer.GetComponentInChildren<platform::Animator>(false);
-}
-
 // The farmer's swing is driven by the int parameter "Hit" of its animator.
 void SetSwing(int value) {
-    GameManager* manager = GameManager::Instance.Get();
-    platform::SceneObject* farmer = manager ? manager->MainPlayer.Get() : nullptr;
-    if (!farmer) return;
-    if (platform::Animator* animator = FarmerAnimator(*manager, *farmer))
-        animator->SetInteger("Hit", value);
+    if (platform::Animator* animator = PlayerAnimator()) animator->SetInteger("Hit", value);
 }
 
 void RequestFade() {
@@ -72,6 +57,7 @@ void AxeHandler::Awake() {
 }
 
 void AxeHandler::StartCutting(int newHits) {
+    ClearPieces();
     hits = newHits;
     progress = 0;
     strikes = 0;
@@ -87,7 +73,7 @@ void AxeHandler::CutWood() {
 }
 
 platform::Routine AxeHandler::CutWoodTimed() {
-    // Pieces of a strike whose turn never ended would otherwise stay for good.
+    // Two strikes in one swing split one log: the second's pieces replace the first's.
     if (platform::SceneObject* earlier = woodChild.Get()) GetWorld().Destroy(earlier);
     woodChild = {};
     platform::SceneObject* wood = Wood.Get();
@@ -97,6 +83,7 @@ platform::Routine AxeHandler::CutWoodTimed() {
         platform::SceneObject* pieces = GetWorld().Instantiate(*WoodPieces, wood);
         pieces->SetParent(wood->Parent(), true);
         woodChild = pieces;
+        cutPieces.push_back(woodChild);
     }
     if (wood) wood->SetActive(false);
     progress += 1.0f / static_cast<float>(hits);
@@ -119,9 +106,15 @@ void AxeHandler::SetProgress() {
     }
 }
 
-void AxeHandler::NextTurn() {
-    if (platform::SceneObject* pieces = woodChild.Get()) GetWorld().Destroy(pieces);
+void AxeHandler::ClearPieces() {
+    for (const auto& pieces : cutPieces)
+        if (platform::SceneObject* o = pieces.Get()) GetWorld().Destroy(o);
+    cutPieces.clear();
     woodChild = {};
+}
+
+void AxeHandler::NextTurn() {
+    woodChild = {};  // left lying where they fell
     const bool done = progress >= 1.0f || (strikes > 0 && strikes >= hits);
     if (done) {
         if (GameManager* manager = GameManager::Instance.Get()) manager->InvokeEvents(OnComplete);

@@ -14,7 +14,7 @@ class Animator;
 class Cow : public platform::Component {
     TB_CLASS(Cow, platform::Component)
 
-    platform::Handle<platform::Animator> IKAnim;           // enabled only while milked
+    platform::Handle<platform::Animator> IKAnim;           // "Milking" on while milked
     platform::Handle<platform::SceneObject> MilkParticle;  // active only while milked
     std::vector<GameplayEvent> OnComplete;                 // run when this cow is done
 };

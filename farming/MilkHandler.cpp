@@ -4,6 +4,7 @@
 
 #include "core/SoundHandler.h"
 #include "farming/Cow.h"
+#include "farming/PlayerAnimator.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/UIHandler.h"
 #include "platform/animation/Animator.h"
@@ -48,9 +49,19 @@ std::string Percent(float fraction) {
     return std::to_string(static_cast<int>(fraction * 100.0f)) + "%";
 }
 
-void ShowMilking(Cow& cow, bool on) {
-    if (platform::Animator* anim = cow.IKAnim.Get()) anim->SetEnabled(on);
-    if (platform::SceneObject* stream = cow.MilkParticle.Get()) stream->SetActive(on);
+// The farmer's milking act ("Anim" 3 of its animator) while the button is held.
+constexpr int kMilkAct = 3;
+
+void PoseFarmer(bool milking) {
+    if (platform::Animator* animator = PlayerAnimator())
+        animator->SetInteger("Anim", milking ? kMilkAct : 0);
+}
+
+void ShowMilking(Cow* cow, bool on) {
+    PoseFarmer(on);
+    if (!cow) return;
+    if (platform::Animator* anim = cow->IKAnim.Get()) anim->SetBool("Milking", on);
+    if (platform::SceneObject* stream = cow->MilkParticle.Get()) stream->SetActive(on);
 }
 
 }  // namespace
@@ -79,11 +90,12 @@ void MilkHandler::MilkCow() {
             // Another cue on the effect source keeps playing; the milk loop waits for it.
             if (effects && !effects->IsPlaying()) sound->PlayAudio(Audio::Milk, true);
         }
-        if (cow) ShowMilking(*cow, true);
+        ShowMilking(cow, true);
         progress += kStep;
         if (progress >= 1.0f) {
             if (platform::AudioSource* effects = EffectSource()) effects->Stop();
             progress = 1.0f;
+            PoseFarmer(false);
             CancelInvoke();
             if (GameManager* manager = GameManager::Instance.Get(); manager && cow)
                 manager->InvokeEvents(cow->OnComplete);
@@ -92,7 +104,7 @@ void MilkHandler::MilkCow() {
     } else {
         if (platform::AudioSource* effects = EffectSource(); effects && effects->IsPlaying())
             effects->Stop();
-        if (cow) ShowMilking(*cow, false);
+        ShowMilking(cow, false);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Milking: while the HUD's milk button is held, a tick every 0.5 s of game time plays the
-// looping milk cue, runs the cow's milking animation and stream and adds 5 %; a tick with
-// the button released stops them and keeps the progress. At 100 % the ticks end and the
-// cow's completion events run.
+// looping milk cue, puts the farmer in the milking pose, stands the cow still for it (her
+// animator's "Milking"), runs the stream and adds 5 %; a tick with the button released stops
+// them and keeps the progress. At 100 % the ticks end, the farmer stands up and the cow's
+// completion events run.
 
 #include "platform/core/Component.h"
 

@@ -51,7 +51,6 @@ struct MilkScene : CoreScene {
         anim->controller = platform::AssetDatabase::Instance().Load<platform::AnimatorController>(
             "animation/Cow.json", error);
         EXPECT_TRUE(anim->controller) << error;
-        anim->SetEnabled(false);
         cow->IKAnim = anim;
         stream = Object("MilkStream", cowObject);
         stream->SetActive(false);
@@ -61,8 +60,9 @@ struct MilkScene : CoreScene {
     }
     ~MilkScene() { platform::UIEvents::Reset(); }
 
-    bool Milking() const { return cow->IKAnim->IsEnabled() && stream->ActiveSelf(); }
-    bool Stopped() const { return !cow->IKAnim->IsEnabled() && !stream->ActiveSelf(); }
+    // The cow idles all along; milking stands her still ("Milking" on) and runs the stream.
+    bool Milking() const { return cow->IKAnim->GetBool("Milking") && stream->ActiveSelf(); }
+    bool Stopped() const { return !cow->IKAnim->GetBool("Milking") && !stream->ActiveSelf(); }
     platform::AudioSource& Effects() const { return *sound->ClipSource.Get(); }
     bool MilkCuePlaying() const {
         return Effects().IsPlaying() && Effects().Clip() == sound->Milk && Effects().Loop();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Camera.h"
@@ -109,8 +110,9 @@ const Placement kPlacements[] = {
     {"SeatedWren", 1.4f, 1.7f, Length::Any, -0.52f},
     {"FarmerRiding", 1.5f, 1.8f, Length::Any, -0.66f},
     {"Farmer", 1.7f, 2.0f, Length::Any, 0},
-    {"Cow", 1.3f, 1.9f, Length::AlongZ, 0},
-    {"Horse", 1.8f, 2.4f, Length::AlongZ, 0},
+    // The animals' bodies; their heads and tails are meshes of their own (below).
+    {"Cow", 1.3f, 1.6f, Length::AlongZ, 0},
+    {"Horse", 1.4f, 1.8f, Length::AlongZ, 0},
     {"Well", 2.5f, 3.2f, Length::Any, 0},
     {"Log", 0.4f, 0.6f, Length::AlongX, 0},
     {"WoodPiece", 0.4f, 0.8f, Length::Any, 0},
@@ -147,6 +149,59 @@ TEST(ModelAssets, ModelsStandOnTheGroundAtTheSizeOfWhatTheyShow) {
         }
         // Centred across, so a model turns about its middle.
         EXPECT_NEAR(b.Center().x, 0.0f, 0.2f * std::max(size.x, 1.0f));
+    }
+}
+
+TEST(ModelAssets, AnimalsPutTogetherAtTheirJointsStandAtTheSizeOfWhatTheyShow) {
+    struct Animal {
+        const char* body;
+        const char* head;
+        Vector3 neck;  // where the head hangs on the body, as the templates place it
+        const char* tail;
+        Vector3 tailRoot;
+        float minHeight, maxHeight, minLength, maxLength;
+    };
+    const Animal animals[] = {
+        {"Cow",
+         "CowHead",
+         {0, 1.25f, 0.68f},
+         "CowTail",
+         {0, 1.12f, -0.77f},
+         1.5f,
+         1.9f,
+         2.1f,
+         2.6f},
+        {"Horse",
+         "HorseHead",
+         {0, 1.35f, 0.5f},
+         "HorseTail",
+         {0, 1.13f, -0.78f},
+         1.8f,
+         2.4f,
+         2.1f,
+         2.7f},
+    };
+    for (const Animal& c : animals) {
+        SCOPED_TRACE(c.body);
+        auto body = LoadModel(c.body);
+        auto head = LoadModel(c.head);
+        auto tail = LoadModel(c.tail);
+        ASSERT_TRUE(body && head && tail);
+        Vector3 lo = body->Bounds().min, hi = body->Bounds().max;
+        for (const auto& [mesh, at] : {std::pair{head, c.neck}, std::pair{tail, c.tailRoot}}) {
+            const Vector3 pieceLo = mesh->Bounds().min + at, pieceHi = mesh->Bounds().max + at;
+            lo = {std::min(lo.x, pieceLo.x), std::min(lo.y, pieceLo.y), std::min(lo.z, pieceLo.z)};
+            hi = {std::max(hi.x, pieceHi.x), std::max(hi.y, pieceHi.y), std::max(hi.z, pieceHi.z)};
+            // Each piece turns about its joint: the joint lies in or next to the piece.
+            const Vector3 m = mesh->Bounds().min, x = mesh->Bounds().max;
+            EXPECT_LE(std::max({m.x, m.y, m.z}), 0.1f);
+            EXPECT_GE(std::min({x.x, x.y, x.z}), -0.1f);
+        }
+        EXPECT_NEAR(lo.y, 0.0f, 0.06f);
+        EXPECT_GE(hi.y - lo.y, c.minHeight);
+        EXPECT_LE(hi.y - lo.y, c.maxHeight);
+        EXPECT_GE(hi.z - lo.z, c.minLength);
+        EXPECT_LE(hi.z - lo.z, c.maxLength);
     }
 }
 

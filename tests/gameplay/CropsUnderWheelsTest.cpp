@@ -1,0 +1,117 @@
+// The field levels with standing crops, played by level 1's timeline in the packaged gameplay
+// scene: the tractor's body presses the crops it stands on down, only where it is, and every
+// plot stands up again once the tractor has gone (a reaped one, hidden, stands again too).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/StaticVariables.h"
+#include "farming/CropSquash.h"
+#include "platform/core/Paths.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/InputTimeline.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/ui/UIEvents.h"
+#include "tests/gameplay/CoreSceneKit.h"
+
+namespace {
+
+void CollectCrops(platform::SceneObject& root, std::vector<CropSquash*>& out) {
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        platform::SceneObject* child = root.Child(i);
+        if (auto* crop = child->GetComponent<CropSquash>()) out.push_back(crop);
+        CollectCrops(*child, out);
+    }
+}
+
+struct Field {
+    int level;           // 0-based
+    const char* path;    // the level's content root
+    int pressedAtLeast;  // plots the four rows drive over before their tool reaches them
+};
+
+struct Seen {
+    float lowest = 1e9f;  // the smallest height scale shown
+    float restHeight = 0;
+    float farthest = 0;  // the tractor's distance from the plot's centre while pressed, m
+};
+
+}  // namespace
+
+TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgain) {
+    const Field fields[] = {
+        {2, "Levels/Level03", 4},  // seedlings, watered
+        {6, "Levels/Level07", 4},  // green wheat, grown
+        {7, "Levels/Level08", 4},  // ripe wheat, reaped
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.path);
+        coretest::ResetProcessState();
+        platform::UIEvents::Reset();
+        coretest::ScopedDataFolder dataFolder;
+        platform::World world;
+        platform::InstallPhysics(world);
+        std::string error;
+        auto timeline = platform::InputTimeline::LoadFile(
+            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / "level01" / "play.json",
+            &error);
+        ASSERT_TRUE(timeline) << error;
+        platform::InstallInput(world, nullptr,
+                               std::make_shared<platform::InputTimeline>(*timeline));
+        platform::SceneLibrary library(platform::PackageRoot());
+        world.SetSceneSource(&library);
+        StaticVariables::CurrentLevel(field.level);
+        ASSERT_TRUE(world.LoadSceneNow("Gameplay"));
+        // The level's content shows as it starts, the tractor once the farmer is in its cab.
+        platform::SceneObject* level = nullptr;
+        platform::SceneObject* tractor = nullptr;
+        std::vector<CropSquash*> crops;
+        std::vector<Seen> seen;
+        // The rows are driven by 30 s; then 3 s for the last pressed plot to stand again.
+        for (int frame = 0; frame < static_cast<int>(33.0 / coretest::kFrame); ++frame) {
+            world.Step(coretest::kFrame);
+            if (!level && (level = world.Find(field.path))) {
+                CollectCrops(*level, crops);
+                for (CropSquash* crop : crops)
+                    seen.push_back({1e9f, crop->GetTransform().LocalScale().y, 0});
+            }
+            if (!tractor) tractor = world.Find("Tractor");
+            const platform::Vector3 at =
+                tractor ? tractor->GetTransform().Position() : platform::Vector3{1e6f, 0, 0};
+            for (size_t i = 0; i < crops.size(); ++i) {
+                const platform::Transform& t = crops[i]->GetTransform();
+                Seen& s = seen[i];
+                s.lowest = std::min(s.lowest, t.LocalScale().y);
+                // A reaped plot is hidden until the level is played again.
+                if (crops[i]->Pressed() < 1 || !crops[i]->GameObject().ActiveInHierarchy())
+                    continue;
+                const platform::Vector3 plot = t.Position();
+                s.farthest = std::max(s.farthest, std::hypot(at.x - plot.x, at.z - plot.z));
+            }
+        }
+        ASSERT_TRUE(level && tractor);
+        ASSERT_EQ(crops.size(), 16u);
+
+        int pressed = 0;
+        for (size_t i = 0; i < crops.size(); ++i) {
+            SCOPED_TRACE(crops[i]->GameObject().Name());
+            const Seen& s = seen[i];
+            if (s.lowest < s.restHeight) {
+                ++pressed;
+                EXPECT_NEAR(s.lowest, s.restHeight * crops[i]->pressedHeight, 1e-4f);
+                // Held down only while the 4 m tractor stands on the 5 m plot.
+                EXPECT_LT(s.farthest, 2.5f * std::sqrt(2.0f) + 2.0f + 0.5f);
+            }
+            EXPECT_FLOAT_EQ(crops[i]->GetTransform().LocalScale().y, s.restHeight);
+        }
+        EXPECT_GE(pressed, field.pressedAtLeast);
+    }
+    platform::UIEvents::Reset();
+    coretest::ResetProcessState();
+}
