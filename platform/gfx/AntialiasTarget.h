@@ -1,9 +1,10 @@
 #pragma once
-// Where the 3D view draws when anti-aliasing is on: a multisampled framebuffer resolved
-// into the caller's framebuffer, or, where the context cannot multisample (or cannot resolve
-// into that framebuffer), a plain texture that an edge-smoothing pass copies over. Off, the
-// view draws straight into the caller's framebuffer. The buffers are made when the size or
-// the way changes, so a steady frame allocates nothing.
+// Where the 3D view draws when anti-aliasing is on: a texture that an edge-smoothing pass
+// copies into the caller's framebuffer. One full-screen pass of nine lookups a pixel costs
+// the same on every GPU and in every context, where multisampling's cost depends on the
+// driver (one that shades each sample doubles the whole 3D frame at 2x) and a browser's
+// context may offer none. Off, the view draws straight into the caller's framebuffer. The
+// buffers are made when the size first asks for them, so a steady frame allocates nothing.
 
 #include "platform/gfx/GlDevice.h"
 
@@ -11,7 +12,7 @@ namespace platform::gfx {
 
 class AntialiasTarget {
 public:
-    enum class Way { Off, Multisample, EdgeSmoothing };
+    enum class Way { Off, EdgeSmoothing };
 
     explicit AntialiasTarget(GlDevice& device) : device_(device) {}
     ~AntialiasTarget();
@@ -25,19 +26,17 @@ public:
 
     // How the last frame was smoothed.
     Way LastWay() const { return way_; }
-    int Samples() const { return samples_; }
 
 private:
-    bool MakeMultisample(int width, int height);
     bool MakeTexture(int width, int height);
     void Release();
 
     GlDevice& device_;
-    GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0, texture_ = 0;
+    GLuint framebuffer_ = 0, depth_ = 0, texture_ = 0;
     GLint caller_ = 0;
-    Way made_ = Way::Off, way_ = Way::Off;
-    int width_ = 0, height_ = 0, samples_ = 0;
-    bool multisampleFails_ = false;  // the resolve was refused once: smooth edges instead
+    bool made_ = false;
+    Way way_ = Way::Off;
+    int width_ = 0, height_ = 0;
 };
 
 }  // namespace platform::gfx

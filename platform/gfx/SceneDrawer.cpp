@@ -204,22 +204,19 @@ void SceneDrawer::DrawView(const Camera& camera, bool first) {
         lighting.fogStart = farClip * kFogStartShare;
         lighting.fogEnd = farClip;
     }
-    if (first && features_.skyGradient) {
-        const GlApi& gl = device_.Gl();
-        gl.DepthMask(GL_FALSE);
-        gl.Disable(GL_DEPTH_TEST);
-        device_.DrawSky(viewProjection.Inverse(), eye, camera.backgroundColor,
-                        ZenithOf(camera.backgroundColor));
-        gl.Enable(GL_DEPTH_TEST);
-        gl.DepthMask(GL_TRUE);
-    }
-
     device_.BeginMeshes(viewProjection, lighting);
     for (const MeshRenderer* mesh : meshes_)
         if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, false);
 
     // Everything see-through after the solid scene, without hiding what lies behind it.
     device_.Gl().DepthMask(GL_FALSE);
+    // The sky after the solid scene, at the far plane: only the pixels nothing covers are
+    // shaded (a third of the screen at most in play), not the whole frame under the ground.
+    if (first && features_.skyGradient) {
+        device_.DrawSky(viewProjection.Inverse(), eye, camera.backgroundColor,
+                        ZenithOf(camera.backgroundColor));
+        device_.BeginMeshes(viewProjection, lighting);
+    }
     for (const MeshRenderer* mesh : transparentMeshes_)
         if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, true);
     device_.BeginStream(viewProjection);

@@ -10,7 +10,11 @@
 namespace platform::gfx {
 
 namespace {
-constexpr uint64_t kKeepFrames = 300;  // a label unseen this long is dropped
+constexpr int kRoom = 32;  // textures are made in steps of this many pixels each way
+
+int RoundUp(int pixels) {
+    return (pixels + kRoom - 1) / kRoom * kRoom;
+}
 
 uint64_t KeyOf(std::string_view text, int pixelSize, int wrapWidth, TextAlign align) {
     uint64_t h = std::hash<std::string_view>{}(text);
@@ -21,7 +25,7 @@ uint64_t KeyOf(std::string_view text, int pixelSize, int wrapWidth, TextAlign al
 }  // namespace
 
 TextCache::~TextCache() {
-    for (auto& [key, entry] : labels_)
+    for (Entry& entry : labels_)
         if (entry.label.texture) device_.Gl().DeleteTextures(1, &entry.label.texture);
     for (auto& [size, font] : fonts_)
         if (font) TTF_CloseFont(font);
@@ -35,7 +39,7 @@ bool TextCache::Init(std::string* error) {
     }
     started_ = true;
     fonts_.reserve(32);
-    labels_.reserve(512);
+    labels_.reserve(kMaxLabels);
     scratch_.reserve(256);
     if (!Font(16)) {
         if (error)
@@ -54,10 +58,10 @@ TTF_Font* TextCache::Font(int pixelSize) {
     return font;
 }
 
-TextCache::Label TextCache::Render(std::string_view utf8, int pixelSize, int wrapWidth,
-                                   TextAlign align) {
+SDL_Surface* TextCache::Render(std::string_view utf8, int pixelSize, int wrapWidth,
+                               TextAlign align) {
     TTF_Font* font = Font(pixelSize);
-    if (!font) return {};
+    if (!font) return nullptr;
     static constexpr int kWrapAlign[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
                                           TTF_WRAPPED_ALIGN_RIGHT};
     TTF_SetFontWrappedAlign(font, kWrapAlign[std::clamp(int(align), 0, 2)]);
@@ -65,30 +69,66 @@ TextCache::Label TextCache::Render(std::string_view utf8, int pixelSize, int wra
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, scratch_.c_str(), white,
                                                            Uint32(std::max(0, wrapWidth)));
-    if (!rendered) return {};
+    if (!rendered) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
-    if (!rgba) return {};
-    Label label;
-    label.width = rgba->w;
-    label.height = rgba->h;
+    return rgba;
+}
+
+TextCache::Entry& TextCache::SlotFor(int width, int height) {
+    // A free slot whose texture holds the label, the longest unused first; else any free
+    // slot, else a new one, else the longest unused of all.
+    Entry* fitting = nullptr;
+    Entry* free = nullptr;
+    Entry* oldest = nullptr;
+    for (Entry& e : labels_) {
+        if (!oldest || e.lastUsed < oldest->lastUsed) oldest = &e;
+        if (e.inUse) continue;
+        if (!free || e.lastUsed < free->lastUsed) free = &e;
+        if (e.textureWidth >= width && e.textureHeight >= height &&
+            (!fitting || e.lastUsed < fitting->lastUsed))
+            fitting = &e;
+    }
+    if (fitting) return *fitting;
+    if (free) return *free;  // its texture grows: the pool stays as large as a frame needs
+    if (labels_.size() < kMaxLabels) {
+        Entry& made = labels_.emplace_back();
+        made.text.reserve(64);
+        return made;
+    }
+    return *oldest;
+}
+
+void TextCache::Upload(Entry& slot, SDL_Surface* rgba) {
     const GlApi& gl = device_.Gl();
     device_.Flush();
-    gl.GenTextures(1, &label.texture);
-    gl.BindTexture(GL_TEXTURE_2D, label.texture);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const bool fits =
+        slot.label.texture && slot.textureWidth >= rgba->w && slot.textureHeight >= rgba->h;
+    if (!slot.label.texture) gl.GenTextures(1, &slot.label.texture);
+    gl.BindTexture(GL_TEXTURE_2D, slot.label.texture);
+    if (!fits) {
+        slot.textureWidth = RoundUp(rgba->w);
+        slot.textureHeight = RoundUp(rgba->h);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, slot.textureWidth, slot.textureHeight, 0, GL_RGBA,
+                      GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
     SDL_LockSurface(rgba);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  rgba->pixels);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba->pixels);
     SDL_UnlockSurface(rgba);
     gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    SDL_FreeSurface(rgba);
-    return label;
+    slot.label.width = rgba->w;
+    slot.label.height = rgba->h;
+    // Labels are drawn at whole pixels, one texel a pixel, so the room beyond the label (old
+    // pixels of a longer text) is never sampled.
+    slot.label.uShare = float(rgba->w) / float(slot.textureWidth);
+    slot.label.vShare = float(rgba->h) / float(slot.textureHeight);
 }
 
 TextCache::Label TextCache::Get(std::string_view utf8, int pixelSize, int wrapWidth,
@@ -96,41 +136,33 @@ TextCache::Label TextCache::Get(std::string_view utf8, int pixelSize, int wrapWi
     if (utf8.empty()) return {};
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     const uint64_t key = KeyOf(utf8, pixelSize, wrapWidth, align);
-    auto it = labels_.find(key);
-    if (it != labels_.end()) {
-        Entry& e = it->second;
-        if (e.text == utf8 && e.pixelSize == pixelSize && e.wrapWidth == wrapWidth &&
-            e.align == int(align)) {
-            e.lastUsed = frame_;
-            return e.label;
-        }
-        // Another text with the same key: this one takes the place.
-        if (e.label.texture) device_.Gl().DeleteTextures(1, &e.label.texture);
-        labels_.erase(it);
+    for (Entry& e : labels_) {
+        if (e.key != key || e.text != utf8 || e.pixelSize != pixelSize ||
+            e.wrapWidth != wrapWidth || e.align != int(align))
+            continue;
+        e.lastUsed = frame_;
+        e.inUse = true;
+        return e.label;
     }
-    Entry entry;
-    entry.text.assign(utf8);
-    entry.pixelSize = pixelSize;
-    entry.wrapWidth = wrapWidth;
-    entry.align = int(align);
-    entry.label = Render(utf8, pixelSize, wrapWidth, align);
-    entry.lastUsed = frame_;
-    const Label label = entry.label;
-    labels_.emplace(key, std::move(entry));
-    return label;
+    SDL_Surface* rgba = Render(utf8, pixelSize, wrapWidth, align);
+    if (!rgba) return {};
+    Entry& slot = SlotFor(rgba->w, rgba->h);
+    Upload(slot, rgba);
+    SDL_FreeSurface(rgba);
+    slot.key = key;
+    slot.text.assign(utf8);
+    slot.pixelSize = pixelSize;
+    slot.wrapWidth = wrapWidth;
+    slot.align = int(align);
+    slot.lastUsed = frame_;
+    slot.inUse = true;
+    return slot.label;
 }
 
 void TextCache::EndFrame() {
+    for (Entry& e : labels_)
+        if (e.lastUsed < frame_) e.inUse = false;
     ++frame_;
-    if (frame_ % kKeepFrames != 0) return;
-    for (auto it = labels_.begin(); it != labels_.end();) {
-        if (frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.label.texture) device_.Gl().DeleteTextures(1, &it->second.label.texture);
-            it = labels_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 }  // namespace platform::gfx

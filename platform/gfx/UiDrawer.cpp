@@ -242,8 +242,8 @@ void UiDrawer::DrawLabelTexture(const TextCache::Label& label, const UIArea& are
     const float left = std::max(x, area.x), right = std::min(x + w, area.x + area.width);
     const float upper = std::min(top, area.y + area.height), lower = std::max(top - h, area.y);
     if (right <= left || upper <= lower) return;
-    const float u0 = (left - x) / w, u1 = (right - x) / w;
-    const float v0 = (top - upper) / h, v1 = (top - lower) / h;
+    const float u0 = (left - x) / w * label.uShare, u1 = (right - x) / w * label.uShare;
+    const float v0 = (top - upper) / h * label.vShare, v1 = (top - lower) / h * label.vShare;
     device_.Quad(label.texture, At(left, lower, u0, v1, color), At(right, lower, u1, v1, color),
                  At(right, upper, u1, v0, color), At(left, upper, u0, v0, color));
 }

@@ -5,8 +5,8 @@
 //   Low     plain diffuse light over a flat sky: the cheapest frame, for the weakest phones.
 //   Medium  sun shadows (one bilinear compare per pixel), specular light, a sky gradient and
 //           distance fog; no anti-aliasing. Shadows change the look more than smooth edges.
-//   High    Medium with softer shadows (four filtered compares a pixel) and anti-aliasing:
-//           multisampling where the context offers it, else a post pass over the frame.
+//   High    Medium with softer shadows (four filtered compares a pixel) and anti-aliasing
+//           by an edge-smoothing pass over the 3D view.
 
 namespace platform {
 

@@ -90,6 +90,32 @@ TEST_F(UiRender, LabelIsDrawnInsideItsRectOnly) {
     EXPECT_EQ(CountInside(place, kYellow), 0) << "an empty label draws nothing";
 }
 
+TEST_F(UiRender, AChangedLabelShowsNoneOfAnOlderLongerText) {
+    // The changed label takes the texture the long text left when it went out of view; it
+    // must look like the same text drawn from a texture of its own (the reference, kept in
+    // view throughout, in a rect of another width so it is a label of its own).
+    SceneObject* canvas = AddCanvas();
+    const UIArea referencePlace{10, 100, 140, 60}, changedPlace{160, 100, 150, 60};
+    Text* reference = AddElement<Text>(canvas, referencePlace);
+    Text* changed = AddElement<Text>(canvas, changedPlace);
+    for (Text* t : {reference, changed}) {
+        t->fontSize = 40;
+        t->color = kYellow;
+    }
+    reference->text = "8";
+    changed->text = "HARVEST 4242";
+    Render();
+    EXPECT_GT(CountInside(changedPlace, kYellow), 3 * CountInside(referencePlace, kYellow) / 2);
+    changed->text = "OK";
+    Render();
+    Render();
+    changed->text = "8";
+    Render();
+    const int want = CountInside(referencePlace, kYellow);
+    ASSERT_GT(want, 30);
+    EXPECT_NEAR(CountInside(changedPlace, kYellow), want, want / 10);
+}
+
 TEST_F(UiRender, LabelAlignsInItsRect) {
     const UIArea place{20, 20, 280, 140};
     struct Case {
