@@ -115,8 +115,17 @@ void StopCountdown() {
     if (TimeHandler* countdown = TimeHandler::Instance.Get()) countdown->ToggleTime(false);
 }
 
+// Appended piece by piece: GCC 12 at -O3 misreads "literal" + std::string as an overlapping
+// copy (-Wrestrict).
+std::string Labelled(const char* before, const std::string& value, const char* after) {
+    std::string text(before);
+    text += value;
+    text += after;
+    return text;
+}
+
 std::string RewardLine(int coins) {
-    return "+" + std::to_string(coins) + " COINS";
+    return Labelled("+", std::to_string(coins), " COINS");
 }
 
 // The HUD's coin label shows the stored total, as the top bar does; the panel the level, the
@@ -128,8 +137,9 @@ void ShowEarnings(platform::World& world, int reward) {
     const std::string total = std::to_string(StaticVariables::TotalCoins());
     if (platform::Text* cash = hud->CashText.Get()) cash->SetText(total);
     if (platform::Text* level = hud->LevelText.Get())
-        level->SetText("LEVEL " + std::to_string(StaticVariables::CurrentLevel() + 1));
-    if (platform::Text* sum = hud->TotalText.Get()) sum->SetText("TOTAL " + total + " COINS");
+        level->SetText(Labelled("LEVEL ", std::to_string(StaticVariables::CurrentLevel() + 1), ""));
+    if (platform::Text* sum = hud->TotalText.Get())
+        sum->SetText(Labelled("TOTAL ", total, " COINS"));
     platform::Text* earned = hud->RewardText.Get();
     if (!earned) return;
     earned->SetText(RewardLine(0));
