@@ -53,6 +53,10 @@ struct NavMeshInput {
     void Clear();
 };
 
+// FNV-1a over bytes: the signature of what a tile is built from.
+constexpr uint64_t kNavMeshHashSeed = 14695981039346656037ull;
+uint64_t NavMeshHash(uint64_t h, const void* data, size_t bytes);
+
 struct NavMeshDeleter {
     void operator()(dtNavMesh* mesh) const;
 };
