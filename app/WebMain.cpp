@@ -49,6 +49,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIEvents.h"
 #include "platform/ui/UIRect.h"
+#include "platform/view/ScreenView.h"
 #include "platform/window/EventPump.h"
 #include "platform/window/SdlWindow.h"
 
@@ -214,54 +215,43 @@ int Start() {
 
 namespace {
 
-// The first drawn renderer on the object or a few levels under it (a model's parts).
-const platform::Renderer* DrawnRenderer(const platform::SceneObject& object, int depth = 0) {
-    if (!object.ActiveInHierarchy()) return nullptr;
-    for (const auto& c : object.Components())
-        if (const auto* r = dynamic_cast<const platform::Renderer*>(c.get()); r && r->IsDrawn())
-            return r;
-    if (depth >= 4) return nullptr;
-    for (size_t i = 0; i < object.ChildCount(); ++i)
-        if (const platform::Renderer* r = DrawnRenderer(*object.Child(i), depth + 1)) return r;
-    return nullptr;
-}
-
-// The drawn player, vehicle, guide arrows and field plots: where they stand, which way they
-// face (degrees from +z towards +x) and the ground their drawn shape covers.
-void ReportWorld(const platform::SceneObject& object, nlohmann::json& out) {
-    if (!object.ActiveInHierarchy()) return;
+// The world as the bot reads it: the drawn player, vehicle, guide arrows, field plots and
+// furrowed soil (where they stand, which way they face, degrees from +z towards +x, and the
+// ground their drawn shape covers), the navigation targets, the route line's corners and the
+// camera's heading.
+void ReportWorld(platform::World& world, nlohmann::json& out) {
     static constexpr std::string_view kTags[] = {"Player", "Vehicle", "Arrow", "Batch"};
-    const bool watched = object.Name() == "Soil" || std::find(std::begin(kTags), std::end(kTags),
-                                                              object.Tag()) != std::end(kTags);
-    if (const platform::Renderer* r = watched ? DrawnRenderer(object) : nullptr) {
-        const platform::Transform& t = object.GetTransform();
-        const platform::Vector3 p = t.Position(), f = t.Forward();
-        platform::Vector3 lo = p, hi = p;
-        if (const auto* filter = r->GameObject().GetComponent<platform::MeshFilter>();
-            filter && filter->Mesh()) {
-            const platform::MeshBounds& b = filter->Mesh()->Bounds();
-            const platform::Matrix4 toWorld = r->GameObject().GetTransform().LocalToWorld();
-            for (int corner = 0; corner < 8; ++corner) {
-                const platform::Vector3 q = toWorld.MultiplyPoint({corner & 1 ? b.max.x : b.min.x,
-                                                                   corner & 2 ? b.max.y : b.min.y,
-                                                                   corner & 4 ? b.max.z : b.min.z});
-                lo = corner ? platform::Vector3{std::min(lo.x, q.x), std::min(lo.y, q.y),
-                                                std::min(lo.z, q.z)}
-                            : q;
-                hi = corner ? platform::Vector3{std::max(hi.x, q.x), std::max(hi.y, q.y),
-                                                std::max(hi.z, q.z)}
-                            : q;
-            }
-        }
-        out.push_back({{"name", object.Name()},
-                       {"tag", object.Tag()},
-                       {"x", p.x},
-                       {"z", p.z},
-                       {"heading", std::atan2(f.x, f.z) * 57.29578f},
-                       {"min", {lo.x, lo.z}},
-                       {"max", {hi.x, hi.z}}});
-    }
-    for (size_t i = 0; i < object.ChildCount(); ++i) ReportWorld(*object.Child(i), out);
+    static constexpr std::string_view kNames[] = {"Soil"};
+    static platform::ScreenView view = [] {
+        platform::ScreenView v;
+        v.WatchTags(kTags);
+        v.WatchNames(kNames);
+        return v;
+    }();
+    view.Capture(world);
+    auto thing = [](const platform::WorldThing& t, std::string_view tag) {
+        return nlohmann::json{{"name", t.name},
+                              {"tag", tag},
+                              {"x", t.position.x},
+                              {"z", t.position.z},
+                              {"heading", t.heading},
+                              {"min", {t.extentMin.x, t.extentMin.z}},
+                              {"max", {t.extentMax.x, t.extentMax.z}}};
+    };
+    nlohmann::json things = nlohmann::json::array();
+    for (std::string_view tag : kTags)
+        for (const platform::WorldThing& t : view.Tagged(tag)) things.push_back(thing(t, tag));
+    for (const platform::WorldThing& t : view.Named(kNames[0]))
+        things.push_back(thing(t, "Untagged"));
+    nlohmann::json targets = nlohmann::json::array();
+    for (const platform::WorldThing& t : view.NavigationTargets())
+        targets.push_back(thing(t, t.label));
+    nlohmann::json route = nlohmann::json::array();
+    for (const platform::Vector3& c : view.LineCorners("RouteLine")) route.push_back({c.x, c.z});
+    out["world"] = std::move(things);
+    out["targets"] = std::move(targets);
+    out["route"] = std::move(route);
+    out["cameraHeading"] = view.CameraHeading();
 }
 
 }  // namespace
@@ -334,8 +324,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tillbrook_screen_report() {
         }
     }
     out["world"] = nlohmann::json::array();
-    if (gGame && gGame->world)
-        for (const auto& root : gGame->world->Roots()) ReportWorld(*root, out["world"]);
+    if (gGame && gGame->world) ReportWorld(*gGame->world, out);
     report = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return report.c_str();
 }

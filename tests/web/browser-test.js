@@ -147,70 +147,161 @@ class Thumbs {
 const wrap = (deg) => ((deg + 540) % 360) - 180;
 const vehicleOf = (s) => s && s.world.find((e) => e.tag === 'Vehicle');
 
-// Ploughs the field as a player would: up and down its columns with the gas held, steering
-// left or right towards the next point of the pass; afterwards towards each guide arrow left.
-// The field, the tractor and the arrows are read off what is drawn.
-async function ploughField(page, done, seconds) {
-  let s = await screen(page);
-  const plots = s.world.filter((e) => e.name === 'Soil').length ? s.world.filter((e) => e.name === 'Soil')
-    : s.world.filter((e) => e.tag === 'Batch');
-  if (!plots.length) throw new Error('no field drawn to plough');
+// Buttons on the HUD that are no chore.
+const notChores = ['PauseBtn', 'HelpBtn', 'RunBtn', 'RespawnBtn', 'GetOutBtn', 'DismountBtn', 'GetInBtn', 'MountBtn'];
+const choreOf = (s) => s.pressable.find((e) => {
+  if (!e.interactable || !e.path.startsWith('HUD/HUDCanvas/')) return false;
+  const name = e.path.slice('HUD/HUDCanvas/'.length);
+  return !name.includes('/') && name.endsWith('Btn') && !notChores.includes(name);
+});
+// The percentage the HUD shows for the work in hand (a field's fill, a chore's progress).
+const progressOf = (s) => {
+  const t = s && s.texts.find((e) => e.path.startsWith('HUD/HUDCanvas/') && /^\d+(\.\d+)?%$/.test(e.text));
+  return t ? parseFloat(t.text) : null;
+};
+const groundDistance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1]);
+
+// The point `ahead` metres further along the line from its corner nearest `at`.
+function pursuit(corners, at, ahead) {
+  let best = 0, bestD = Infinity;
+  corners.forEach((c, i) => { const d = groundDistance(c, at); if (d < bestD) { bestD = d; best = i; } });
+  let left = ahead, from = corners[best];
+  for (let i = best + 1; i < corners.length; ++i) {
+    const d = groundDistance(from, corners[i]);
+    if (d >= left) {
+      const f = left / d;
+      return [from[0] + (corners[i][0] - from[0]) * f, from[1] + (corners[i][1] - from[1]) * f];
+    }
+    left -= d;
+    from = corners[i];
+  }
+  return corners[corners.length - 1];
+}
+
+// A pass over the field's plots: up and down its columns, each 6 m beyond the field, the
+// column nearest the tractor first.
+function fieldPass(s, v) {
+  const soil = s.world.filter((e) => e.name === 'Soil');
+  const plots = soil.length ? soil : s.world.filter((e) => e.tag === 'Batch');
+  if (!plots.length) return null;
   const lo = [Math.min(...plots.map((p) => p.min[0])), Math.min(...plots.map((p) => p.min[1]))];
   const hi = [Math.max(...plots.map((p) => p.max[0])), Math.max(...plots.map((p) => p.max[1]))];
   const width = Math.min(...plots.map((p) => p.max[0] - p.min[0]));
   const columns = [];
   for (let x = hi[0] - width / 2; x > lo[0]; x -= width) columns.push(x);
-  // The column nearest the tractor first, then outwards; each pass runs 6 m beyond the field.
-  const v0 = vehicleOf(s);
-  columns.sort((a, b) => Math.abs(a - v0.x) - Math.abs(b - v0.x));
-  const far = v0.z > (lo[1] + hi[1]) / 2 ? [hi[1] + 6, lo[1] - 6] : [lo[1] - 6, hi[1] + 6];
+  columns.sort((a, b) => Math.abs(a - v.x) - Math.abs(b - v.x));
+  const far = v.z > (lo[1] + hi[1]) / 2 ? [hi[1] + 6, lo[1] - 6] : [lo[1] - 6, hi[1] + 6];
   const route = [];
   columns.forEach((x, i) => {
     const [a, b] = i % 2 ? [far[1], far[0]] : far;
     route.push([x, a], [x, b]);
   });
-  route.shift();  // the tractor stands at the first column's near end
-  log('ploughing', columns.length, 'columns:', JSON.stringify(route.map((p) => p.map((c) => Math.round(c)))));
+  log('field pass over', columns.length, 'columns:', JSON.stringify(route.map((p) => p.map((c) => Math.round(c)))));
+  return route;
+}
+
+// Plays the level in hand as a player does, by touch alone: answers the panels, gets in or
+// mounts when asked, holds each chore's button while its progress grows, works a field in
+// passes while its percentage shows, and otherwise goes where the screen points (the
+// navigation target, else the nearest guide arrow, along the route line when one is drawn)
+// with the walking pad, the riding pad or the pedals and the steering. Returns `done`'s value,
+// or null when `seconds` pass first.
+async function playLevel(page, done, seconds) {
   const thumbs = new Thumbs(page);
-  let rightSign = 1, calibrated = false, lastHeading = v0.heading, steering = 0;
-  let at = 0, lastTrace = 0;
+  const panels = ['HUD/ObjectivePanel/OkBtn', 'HUD/PausePanel/ResumeBtn', 'HUD/RespawnPanel/RespawnBtn'];
+  let rightSign = 1, calibrated = false, lastHeading = null, steering = 0;
+  let pass = null, passAt = 0, passes = 0, lastTrace = 0, mode = '';
   const end = Date.now() + seconds * 1000;
   try {
     while (Date.now() < end) {
-      s = await screen(page);
-      const finished = done(s);
+      const s = await screen(page);
+      const finished = s && done(s);
       if (finished) return finished;
-      const v = vehicleOf(s);
-      if (!v || !pressable(s, 'HUD/RCCCanvas/Gas')) {
+      if (!s) { await pause(100); continue; }
+      const panel = panels.map((p) => pressable(s, p)).find((e) => e) ||
+        ['GetInBtn', 'MountBtn'].map((p) => pressable(s, p)).find((e) => e && e.interactable);
+      if (panel || detours.some((d) => pressable(s, d))) {
         await thumbs.lift();
-        await takeDetour(page, s);
-        await pause(100);
+        if (panel) await tap(page, panel.path); else await takeDetour(page, s);
+        await pause(300);
         continue;
       }
-      if (Date.now() - lastTrace > 3000) {
+      const chore = choreOf(s);
+      if (chore) {
+        await thumbs.lift();
+        let last = progressOf(s), lastAt = Date.now();
+        await hold(page, [chore.path], 30, (now) => {
+          const e = pressable(now, chore.path);
+          const p = progressOf(now);
+          if (p !== null && p !== last) { last = p; lastAt = Date.now(); }
+          return !e || !e.interactable || (p !== null && p >= 100) || Date.now() - lastAt > 1500;
+        });
+        await pause(300);
+        continue;
+      }
+      const driving = !!pressable(s, 'HUD/RCCCanvas/Gas');
+      const riding = !driving && !!pressable(s, 'RideUp');
+      const walking = !driving && !riding && !!pressable(s, 'HUD/CF2Panel/WalkUp');
+      const me = s.world.find((e) => e.tag === (driving ? 'Vehicle' : 'Player'));
+      const now = driving ? 'driving' : riding ? 'riding' : walking ? 'walking' : 'waiting';
+      if (now !== mode) {
+        mode = now;
+        log('now', mode);
+        await shot(page, `level1-${mode}`);
+      }
+      if (!me || mode === 'waiting') { await thumbs.lift(); await pause(100); continue; }
+      const at = [me.x, me.z];
+      if (Date.now() - lastTrace > 5000) {
         lastTrace = Date.now();
-        log(`tractor at ${v.x.toFixed(1)}, ${v.z.toFixed(1)} heading ${v.heading.toFixed(0)}, aiming for point ${at}`);
+        log(`${mode} at ${me.x.toFixed(1)}, ${me.z.toFixed(1)} heading ${me.heading.toFixed(0)}`);
       }
-      // Which way the right button turns this tractor, seen once.
-      if (!calibrated && steering !== 0 && Math.abs(wrap(v.heading - lastHeading)) > 3) {
-        rightSign = Math.sign(wrap(v.heading - lastHeading)) * steering;
-        calibrated = true;
+
+      // Where to go: the field pass while the field's percentage shows, else the target.
+      let aim = null;
+      const arrows = s.world.filter((e) => e.tag === 'Arrow');
+      const working = driving && progressOf(s) !== null && progressOf(s) < 100;
+      if (working && (pass || passes === 0 || !arrows.length)) {
+        if (!pass) { pass = fieldPass(s, me); passAt = 0; }
+        if (pass) {
+          while (passAt < pass.length && groundDistance(pass[passAt], at) < 3) ++passAt;
+          if (passAt < pass.length) aim = pass[passAt];
+          else { pass = null; ++passes; }
+        }
+      } else if (!working) {
+        pass = null;
+        passes = 0;
       }
-      lastHeading = v.heading;
-      let aim;
-      if (at < route.length) {
-        aim = route[at];
-        if (Math.hypot(aim[0] - v.x, aim[1] - v.z) < 3) { ++at; continue; }
+      if (!aim) {
+        const target = s.targets.length ? s.targets[0] : arrows.sort((a, b) =>
+          groundDistance([a.x, a.z], at) - groundDistance([b.x, b.z], at))[0];
+        if (!target) { await thumbs.lift(); await pause(100); continue; }
+        aim = [target.x, target.z];
+        if (s.route.length >= 2 && groundDistance(s.route[s.route.length - 1], aim) < 3)
+          aim = pursuit(s.route, at, driving ? 4 : 1.5);
+      }
+      const bearing = Math.atan2(aim[0] - me.x, aim[1] - me.z) * 180 / Math.PI;
+      if (driving) {
+        // Which way the right button turns this vehicle, seen once.
+        if (!calibrated && steering !== 0 && lastHeading !== null && Math.abs(wrap(me.heading - lastHeading)) > 3) {
+          rightSign = Math.sign(wrap(me.heading - lastHeading)) * steering;
+          calibrated = true;
+        }
+        lastHeading = me.heading;
+        const err = wrap(bearing - me.heading);
+        steering = Math.abs(err) < 6 ? 0 : Math.sign(err) * rightSign;
+        await thumbs.set({gas: 'HUD/RCCCanvas/Gas',
+          steer: steering > 0 ? 'HUD/RCCCanvas/SteerRight' : steering < 0 ? 'HUD/RCCCanvas/SteerLeft' : null});
+      } else if (riding) {
+        const err = wrap(bearing - me.heading);
+        await thumbs.set({go: Math.abs(err) < 60 ? 'RideUp' : null,
+          turn: Math.abs(err) < 8 ? null : err > 0 ? 'RideRight' : 'RideLeft'});
       } else {
-        const arrows = s.world.filter((e) => e.tag === 'Arrow');
-        if (!arrows.length) { at = 0; continue; }  // once more over the whole field
-        arrows.sort((a, b) => Math.hypot(a.x - v.x, a.z - v.z) - Math.hypot(b.x - v.x, b.z - v.z));
-        aim = [arrows[0].x, arrows[0].z];
+        // The walking pad moves the farmer relative to the camera.
+        const err = wrap(bearing - s.cameraHeading) * Math.PI / 180;
+        const x = Math.sin(err), y = Math.cos(err);
+        await thumbs.set({ahead: y > 0.38 ? 'HUD/CF2Panel/WalkUp' : y < -0.38 ? 'HUD/CF2Panel/WalkDown' : null,
+          side: x > 0.38 ? 'HUD/CF2Panel/WalkRight' : x < -0.38 ? 'HUD/CF2Panel/WalkLeft' : null});
       }
-      const err = wrap(Math.atan2(aim[0] - v.x, aim[1] - v.z) * 180 / Math.PI - v.heading);
-      steering = Math.abs(err) < 6 ? 0 : Math.sign(err) * rightSign;
-      await thumbs.set({gas: 'HUD/RCCCanvas/Gas',
-        steer: steering > 0 ? 'HUD/RCCCanvas/SteerRight' : steering < 0 ? 'HUD/RCCCanvas/SteerLeft' : null});
       await pause(50);
     }
   } finally {
@@ -300,34 +391,11 @@ async function main() {
       await tap(page, 'Canvas/SelectBtn');
     }
 
-    // Level 1: the pedals and the steering, held as fingers hold them.
+    // Level 1, played to its end by touch.
     await tap(page, 'HUD/ObjectivePanel/OkBtn', 60);
-    // On foot to the tractor in front, into it, then the pedals and the steering.
     await until(page, 'the walking pad', (now) => pressable(now, 'HUD/CF2Panel/WalkUp'), 30);
     await shot(page, 'level1');
     const startStats = await frameStats(page);
-    // Walked until the tractor is near (its GET IN), or the game seats the farmer itself.
-    const near = await hold(page, ['HUD/CF2Panel/WalkUp'], 20, (now) => {
-      const e = pressable(now, 'GetInBtn');
-      if (e && e.interactable) return e;
-      return pressable(now, 'HUD/RCCCanvas/Gas') || pressable(now, 'HUD/HelpDialog/OkBtn');
-    });
-    if (!near) {
-      await shot(page, 'stuck');
-      throw new Error('walking ahead never brought the tractor near enough to get in; on screen: ' +
-        JSON.stringify((await screen(page)).pressable.map((e) => e.path)));
-    }
-    await shot(page, 'at-the-tractor');
-    if (near.path.endsWith('GetInBtn')) await tap(page, near.path);
-    await until(page, 'the pedals', (now) => pressable(now, 'HUD/RCCCanvas/Gas'), 30);
-    await shot(page, 'in-the-tractor');
-    const ploughed = (now) => {
-      const t = now && now.texts.find((e) => /^\d+(\.\d+)?%$/.test(e.text));
-      return t ? parseFloat(t.text) : null;
-    };
-    const ploughedBefore = ploughed(await screen(page));
-    await hold(page, ['HUD/RCCCanvas/Gas'], 1);
-    await shot(page, 'driving');
 
     // Hidden and shown mid-level: the countdown stands still meanwhile.
     const before = await until(page, 'the countdown', countdown);
@@ -352,11 +420,11 @@ async function main() {
       throw new Error(`the countdown ran while the page was hidden: ${before} -> ${whileHidden} -> ${after}`);
     await shot(page, 'shown-again');
 
-
-    // The field ploughed with the pedals and the steering; the level's coins on completion.
-    const complete = await ploughField(page, (now) => pressable(now, 'HUD/CompletePanel/NextBtn'), 240);
+    // The whole level by touch; the level's coins on completion.
+    const complete = await playLevel(page, (now) => pressable(now, 'HUD/CompletePanel/NextBtn'), 600);
     await shot(page, complete ? 'level1-complete' : 'level1-not-complete');
-    if (!complete) throw new Error(`level 1 not finished: the field ${ploughed(await screen(page))}% ploughed`);
+    if (!complete) throw new Error(`level 1 not finished; on screen: ` +
+      JSON.stringify((await screen(page)).pressable.map((e) => e.path)));
     const played = await frameStats(page);
     const times = played.times.slice(-Math.min(600, played.frames - startStats.frames)).sort((a, b) => a - b);
     const median = times[Math.floor(times.length / 2)];
@@ -366,7 +434,7 @@ async function main() {
       const c = Number(textOf(now, 'CoinsText'));
       return c > coins ? c : null;
     }, 30);
-    log(`level 1 complete (the field was ${ploughedBefore}% ploughed at the start); coins ${coins} -> ${rewarded}`);
+    log(`level 1 complete; coins ${coins} -> ${rewarded}`);
     await shot(page, 'rewarded');
     coins = rewarded;
 
