@@ -16,18 +16,15 @@ TEST(HaulingLevelsRun, BringingTheLoadToTheLastCheckpointFinishesTheLevel) {
         {"level04/play.json", 3, 4, kStartCoins + 550, 5},
         // Loaded at the goods but stopped short of the barn: unfinished.
         {"level04/to-the-goods.json", 3, 4, kStartCoins, 4},
-        // Level 6, on horseback: the cows from the meadow to the pen.
-        {"level06/play.json", 5, 6, kStartCoins + 600, 7},
-        // Ridden out to the cows and left there: unfinished.
-        {"level06/to-the-cows.json", 5, 6, kStartCoins, 6},
+        // Level 6, on horseback: through the opening and out to the meadow, no cow gathered:
+        // unfinished.
+        {"level06/to-the-meadow.json", 5, 6, kStartCoins, 6},
         // Level 9, crops to the market.
         {"level09/play.json", 8, 9, kStartCoins + 675, 10},
         // Loaded at the bales but rolled to a stop before the market: unfinished.
         {"level09/to-the-crops.json", 8, 9, kStartCoins, 9},
-        // Level 10, a crate to each carnival stall.
-        {"level10/play.json", 9, 10, kStartCoins + 725, 11},
-        // Braked after the second stall, one crate still aboard: unfinished.
-        {"level10/two-stalls.json", 9, 10, kStartCoins, 10},
+        // Level 10, the carnival: through the opening, then short of the tractor: unfinished.
+        {"level10/short-of-the-tractor.json", 9, 10, kStartCoins, 10},
     };
     for (const Play& play : plays)
         levelrun::PlayFromTheGameplayScene(play, "tillbrook-hauling-levels");

@@ -138,9 +138,9 @@ struct Animal {
 // and back, on game time, whatever the player does.
 TEST(LevelFiveMotionTest, AnimalsMoveTheirHeadsAndTailsAsTheLevelsPlay) {
     const Animal animals[] = {
-        {4, "level05/play.json", "Levels/Level05/MilkCow/PastureCow", 30},  // grazing
-        {5, "level06/play.json", "Levels/Level06/Herd/PastureCow", 30},     // grazing
-        {5, "level06/play.json", "Horse/HorseModel", 8},                    // ridden
+        {4, "level05/play.json", "Levels/Level05/MilkCow/PastureCow", 30},        // grazing
+        {5, "level06/to-the-meadow.json", "Levels/Level06/Herd/PastureCow", 30},  // grazing
+        {5, "level06/to-the-meadow.json", "Horse/HorseModel", 8},                 // ridden
     };
     for (const Animal& animal : animals) {
         SCOPED_TRACE(animal.path);
