@@ -35,8 +35,9 @@ class ChoreLevelPlay {
     coretest::ScopedDataFolder dataFolder_;
 
 public:
-    // Loads the gameplay scene with `level` (0-based) chosen.
-    explicit ChoreLevelPlay(int level) : library_(platform::PackageRoot()) {
+    // Loads the gameplay scene with `level` (0-based) chosen, the player as `character`.
+    explicit ChoreLevelPlay(int level, int character = 0) : library_(platform::PackageRoot()) {
+        StaticVariables::CurrentPlayer(character);
         platform::InstallPhysics(world);
         platform::InstallInput(world);
         world.SetSceneSource(&library_);
