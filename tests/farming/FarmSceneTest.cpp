@@ -1,6 +1,7 @@
-// The farm in the packaged gameplay scene, played by level 5's timeline (walk north to the log,
-// four strikes): every strike sounds the axe cue once, the farmer leaves prints as he walks and
-// his feet go through the IK pass, and the farm's people wear looks other than the player's.
+// The farm in the packaged gameplay scene, level 5 played in process (the walk to the
+// forester's block skipped, six strikes there; a short walk on the screen's stick): every
+// strike sounds the axe cue once, the farmer leaves prints as he walks and his feet go
+// through the IK pass, and the farm's people wear looks other than the player's.
 
 #include <gtest/gtest.h>
 
@@ -25,92 +26,95 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/ui/UIEvents.h"
+#include "tests/gameplay/ChoreLevelPlay.h"
 #include "tests/gameplay/CoreSceneKit.h"
 
 namespace {
 
+constexpr const char* kHelpOk = "HUD/HelpDialog/OkBtn";
+
+// Level 5 with the sound player the first scene makes, its opening over and the objective
+// closed.
 struct LevelFive {
-    explicit LevelFive(int character) {
-        coretest::ResetProcessState();
-        platform::UIEvents::Reset();
-        platform::InstallPhysics(world);
+    explicit LevelFive(int character) : play(4, character) {
+        EXPECT_TRUE(play.Loaded());
         std::string error;
-        auto timeline = platform::InputTimeline::LoadFile(
-            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / "level05" / "play.json",
-            &error);
-        EXPECT_TRUE(timeline) << error;
-        if (timeline)
-            platform::InstallInput(world, nullptr,
-                                   std::make_shared<platform::InputTimeline>(*timeline));
-        world.SetSceneSource(&library);
-        StaticVariables::CurrentLevel(4);
-        StaticVariables::CurrentPlayer(character);
-        EXPECT_TRUE(world.LoadSceneNow("Gameplay"));
         auto player =
             platform::AssetDatabase::Instance().Load<platform::Template>("SoundPlayer", error);
         EXPECT_TRUE(player) << error;
-        if (player) world.Instantiate(*player);
-    }
-    ~LevelFive() {
-        platform::UIEvents::Reset();
-        coretest::ResetProcessState();
+        if (player) play.world.Instantiate(*player);
+        EXPECT_TRUE(play.Answer("HUD/ObjectivePanel/OkBtn", 30));
     }
 
-    coretest::ScopedDataFolder dataFolder;
-    platform::World world;
-    platform::SceneLibrary library{platform::PackageRoot()};
+    chorelevel::ChoreLevelPlay play;
 };
 
 }  // namespace
 
 TEST(FarmSceneTest, EachStrikeOfTheSwingPlaysTheAxeCueOnce) {
     LevelFive level(0);
+    chorelevel::ChoreLevelPlay& play = level.play;
     ASSERT_TRUE(SoundHandler::Instance && AxeHandler::Instance);
+    ASSERT_TRUE(play.ArriveAt("Levels/Level05/ToWood/TrackPoint"));
+    ASSERT_TRUE(play.ArriveAt("Levels/Level05/ToWood/BlockPoint"));
+    ASSERT_TRUE(play.Answer(kHelpOk));
 
-    // The four strikes are done and their fades over by 22 s.
+    // A swing each time the axe button is back, until the walk to the cow begins.
     int strikes = 0;
     int axeCues = 0;
-    for (int frame = 0; frame < static_cast<int>(22.0 / coretest::kFrame); ++frame) {
-        level.world.Step(coretest::kFrame);
-        if (AxeHandler::Instance->Strikes() != strikes) {
-            strikes = AxeHandler::Instance->Strikes();
-            SCOPED_TRACE("strike " + std::to_string(strikes));
-            EXPECT_EQ(axeCues, strikes - 1);
-        }
-        axeCues = coretest::Plays(*SoundHandler::Instance->ClipSource, "axe");
-    }
-    EXPECT_EQ(strikes, 4);
-    EXPECT_EQ(axeCues, 4);
+    const bool split = play.StepUntil(
+        [&] {
+            if (AxeHandler::Instance->Strikes() != strikes) {
+                strikes = AxeHandler::Instance->Strikes();
+                SCOPED_TRACE("strike " + std::to_string(strikes));
+                EXPECT_EQ(axeCues, strikes - 1);
+            }
+            axeCues = coretest::Plays(*SoundHandler::Instance->ClipSource, "axe");
+            if (platform::SceneObject* axe = play.Shown("HUD/HUDCanvas/HitAxeBtn");
+                axe && !play.Shown(kHelpOk))
+                platform::UIEvents::Click(*axe);  // under the fade it does not land
+            return play.Shown("Levels/Level05/ToCow") != nullptr;
+        },
+        60);
+    ASSERT_TRUE(split);
+    play.Step(1);
+    EXPECT_EQ(strikes, 6);
+    EXPECT_EQ(coretest::Plays(*SoundHandler::Instance->ClipSource, "axe"), 6);
 }
 
 TEST(FarmSceneTest, TheFarmerLeavesPrintsAlongHisWalkAndThePeopleWearOtherLooks) {
     // Character 4 wears the first look, which the men could wear too: the people never show it.
     LevelFive level(4);
-    platform::SceneObject* farmer = level.world.Find("Farmer");
+    chorelevel::ChoreLevelPlay& play = level.play;
+    platform::SceneObject* farmer = play.world.Find("Farmer");
     ASSERT_TRUE(farmer);
     auto* placer = farmer->GetComponent<FootprintPlacer>();
     auto* animator = farmer->GetComponent<platform::Animator>();
     ASSERT_TRUE(placer && animator && farmer->GetComponent<IKHandler>());
 
-    // Standing at the start the farmer leaves nothing; the walk north ends by 5.5 s.
-    for (int frame = 0; frame < static_cast<int>(2.0 / coretest::kFrame); ++frame)
-        level.world.Step(coretest::kFrame);
+    // Standing at his start through the opening the farmer leaves nothing; then he walks
+    // west for three seconds on the screen's forward button, some six metres.
+    play.Step(0.5);
     EXPECT_EQ(placer->Laid(), 0);
-    for (int frame = 0; frame < static_cast<int>(4.0 / coretest::kFrame); ++frame)
-        level.world.Step(coretest::kFrame);
-    EXPECT_GE(placer->Laid(), 8);  // the walk is some five metres, a print each half metre
+    platform::SceneObject* forward = play.Shown("HUD/CF2Panel/WalkUp");
+    ASSERT_TRUE(forward);
+    ASSERT_TRUE(presses::Press(*forward));
+    play.Step(3);
+    ASSERT_TRUE(presses::Release(*forward));
+    play.Step(0.5);
+    EXPECT_GE(placer->Laid(), 8);  // a print each half metre
 
     // The shown prints lie on the walk, either side of it.
     int shown = 0;
     std::vector<platform::SpriteRenderer*> prints;
-    level.world.Find("Footprints")->GetComponentsInChildren(prints, true);
+    play.world.Find("Footprints")->GetComponentsInChildren(prints, true);
     for (const platform::SpriteRenderer* print : prints) {
         if (!print->IsEnabled()) continue;
         ++shown;
         const platform::Vector3 at = print->GetTransform().Position();
-        EXPECT_NEAR(std::abs(at.x + 9), 0.15, 0.05);
-        EXPECT_GT(at.z, 18.5);
-        EXPECT_LT(at.z, 25.0);
+        EXPECT_NEAR(std::abs(at.z - 28.5f), 0.15, 0.05);
+        EXPECT_GT(at.x, 1.5);
+        EXPECT_LT(at.x, 9.5);
     }
     EXPECT_EQ(shown, 8);
 
@@ -120,7 +124,10 @@ TEST(FarmSceneTest, TheFarmerLeavesPrintsAlongHisWalkAndThePeopleWearOtherLooks)
 
     for (const char* name : {"Neighbour", "Farmhand"}) {
         SCOPED_TRACE(name);
-        platform::SceneObject* person = level.world.Find(name);
+        // A level may keep one of them out of sight; its look is chosen all the same.
+        platform::SceneObject* person = nullptr;
+        for (const auto& root : play.world.Roots())
+            if (root->Name() == name) person = root.get();
         ASSERT_TRUE(person && person->GetComponent<FarmCharacter>());
         int worn = 0;
         for (size_t i = 0; i < person->ChildCount(); ++i)

@@ -1,6 +1,7 @@
-// Level 5 in the packaged gameplay scene, played by its timeline as a player plays it: the
-// pieces of each strike fall to the yard and stay there and the farmer's arms reach forward
-// to the udder while the milk button is held; and the animals idle in levels 5 and 6.
+// Level 5 in the packaged gameplay scene, played in process as a player plays it: the pieces
+// of each strike on the forester's block fall to the ground and stay there, and the farmer's
+// arms reach forward to the udder while the milk button is held; and the animals idle in
+// levels 5 and 6.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/ui/UIEvents.h"
+#include "tests/gameplay/ChoreLevelPlay.h"
 #include "tests/gameplay/CoreSceneKit.h"
 
 namespace {
@@ -42,79 +44,87 @@ float ArmReach(const platform::SceneObject& arm) {
     return (arm.GetTransform().LocalRotation() * platform::Vector3{0, -1, 0}).z;
 }
 
-struct Sample {
-    double at;         // seconds of game time
-    const char* what;  // what the player is doing then
-    float minReach, maxReach;
-};
+void ExpectArmsReach(platform::SceneObject& farmer, float least, float most) {
+    for (const char* side : {"ArmL", "ArmR"}) {
+        platform::SceneObject* arm = ActiveBelow(farmer, side);
+        ASSERT_TRUE(arm) << side;
+        EXPECT_GE(ArmReach(*arm), least) << side;
+        EXPECT_LE(ArmReach(*arm), most) << side;
+    }
+}
+
+constexpr const char* kAxeButton = "HUD/HUDCanvas/HitAxeBtn";
+constexpr const char* kMilkButton = "HUD/HUDCanvas/MilkBtn";
+constexpr const char* kHelpOk = "HUD/HelpDialog/OkBtn";
 
 }  // namespace
 
-TEST(LevelFiveMotionTest, PiecesRestOnTheYardAndTheFarmerMilksWithHisArms) {
-    coretest::ResetProcessState();
-    platform::UIEvents::Reset();
-    coretest::ScopedDataFolder dataFolder;
-    platform::World world;
-    platform::InstallPhysics(world);
-    std::string error;
-    auto timeline = platform::InputTimeline::LoadFile(
-        std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / "level05" / "play.json", &error);
-    ASSERT_TRUE(timeline) << error;
-    platform::InstallInput(world, nullptr, std::make_shared<platform::InputTimeline>(*timeline));
-    platform::SceneLibrary library(platform::PackageRoot());
-    world.SetSceneSource(&library);
-    StaticVariables::CurrentLevel(4);
-    ASSERT_TRUE(world.LoadSceneNow("Gameplay"));
-    ASSERT_TRUE(GameManager::Instance && AxeHandler::Instance);
-    platform::SceneObject* yard = AxeHandler::Instance->Wood->Parent();
-    ASSERT_TRUE(yard);
+TEST(LevelFiveMotionTest, PiecesRestOnTheGroundAndTheFarmerMilksWithHisArms) {
+    chorelevel::ChoreLevelPlay play(4);
+    ASSERT_TRUE(play.Loaded() && AxeHandler::Instance);
+    ASSERT_TRUE(play.Answer("HUD/ObjectivePanel/OkBtn", 30));
+    ASSERT_TRUE(play.ArriveAt("Levels/Level05/ToWood/TrackPoint"));
+    ASSERT_TRUE(play.ArriveAt("Levels/Level05/ToWood/BlockPoint"));
+    // The forester has his word first; then the axe.
+    ASSERT_TRUE(play.Answer(kHelpOk));
 
-    // The milk button is held from 28 s until the pail is full, ten seconds later.
-    const Sample samples[] = {
-        {27.7, "walked to the cow", -0.2f, 0.2f},
-        {30.0, "milking", 0.45f, 0.8f},
-        {35.0, "milking", 0.45f, 0.8f},
-    };
-    size_t next = 0;
-    while (next < std::size(samples)) {
-        world.Step(coretest::kFrame);
-        if (world.Clock().time < samples[next].at) continue;
-        const Sample& s = samples[next++];
-        SCOPED_TRACE(std::string(s.what) + " at " + std::to_string(s.at) + " s");
-        platform::SceneObject* farmer = GameManager::Instance->MainPlayer.Get();
-        ASSERT_TRUE(farmer);
-        for (const char* side : {"ArmL", "ArmR"}) {
-            platform::SceneObject* arm = ActiveBelow(*farmer, side);
-            ASSERT_TRUE(arm) << side;
-            EXPECT_GE(ArmReach(*arm), s.minReach) << side;
-            EXPECT_LE(ArmReach(*arm), s.maxReach) << side;
-        }
-        if (s.at < 28) {
-            // Four strikes, four pieces each, all lying still on the yard beside the block.
-            int copies = 0;
-            for (size_t i = 0; i < yard->ChildCount(); ++i) {
-                platform::SceneObject* pieces = yard->Child(i);
-                if (pieces->Name() != "WoodPieces") continue;
-                ++copies;
-                ASSERT_EQ(pieces->ChildCount(), 4u);
-                for (size_t p = 0; p < pieces->ChildCount(); ++p) {
-                    const platform::SceneObject& piece = *pieces->Child(p);
-                    const platform::Vector3 at = piece.GetTransform().Position();
-                    SCOPED_TRACE(piece.Name());
-                    EXPECT_GT(at.y, -0.05f);
-                    EXPECT_LT(at.y, 0.3f);
-                    EXPECT_LT(platform::Vector3::Distance(at, yard->GetTransform().Position()),
-                              5.0f);
-                    const auto* body = piece.GetComponent<platform::Rigidbody>();
-                    ASSERT_TRUE(body);
-                    EXPECT_LT(body->Velocity().Magnitude(), 0.05f);
-                }
+    // A swing each time the button is back, until the walk to the cow begins.
+    int swings = 0;
+    const bool split = play.StepUntil(
+        [&] {
+            if (play.Shown("Levels/Level05/ToCow")) return true;
+            if (platform::SceneObject* axe = play.Shown(kAxeButton); axe && !play.Shown(kHelpOk)) {
+                // Under the fade between swings the press does not land.
+                if (platform::UIEvents::Click(*axe)) ++swings;
             }
-            EXPECT_EQ(copies, 4);
+            return false;
+        },
+        60);
+    ASSERT_TRUE(split);
+    EXPECT_EQ(swings, 6);
+
+    // Six strikes, four pieces each, all lying still around the block in the wood.
+    play.Step(2);
+    platform::SceneObject* block = AxeHandler::Instance->Wood->Parent();
+    ASSERT_TRUE(block);
+    const platform::Vector3 blockAt = block->GetTransform().Position();
+    EXPECT_LT(platform::Vector3::Distance(blockAt, {-95, 0, 44.5f}), 0.01f);
+    int copies = 0;
+    for (size_t i = 0; i < block->ChildCount(); ++i) {
+        platform::SceneObject* pieces = block->Child(i);
+        if (pieces->Name() != "WoodPieces") continue;
+        ++copies;
+        ASSERT_EQ(pieces->ChildCount(), 4u);
+        for (size_t p = 0; p < pieces->ChildCount(); ++p) {
+            const platform::SceneObject& piece = *pieces->Child(p);
+            const platform::Vector3 at = piece.GetTransform().Position();
+            SCOPED_TRACE(piece.Name());
+            // On the ground, or on the pieces split before them.
+            EXPECT_GT(at.y, -0.05f);
+            EXPECT_LT(at.y, 0.8f);
+            EXPECT_LT(platform::Vector3::Distance(at, blockAt), 5.0f);
+            const auto* body = piece.GetComponent<platform::Rigidbody>();
+            ASSERT_TRUE(body);
+            EXPECT_LT(body->Velocity().Magnitude(), 0.05f);
         }
     }
-    platform::UIEvents::Reset();
-    coretest::ResetProcessState();
+    EXPECT_EQ(copies, 6);
+
+    ASSERT_TRUE(play.Answer(kHelpOk));
+    ASSERT_TRUE(play.ArriveAt("Levels/Level05/ToCow/EastPoint"));
+    ASSERT_TRUE(play.ArriveAt("Levels/Level05/ToCow/CowPoint"));
+    ASSERT_TRUE(play.Answer(kHelpOk));
+    {
+        SCOPED_TRACE("at the cow, before milking");
+        ExpectArmsReach(play.Farmer(), -0.2f, 0.2f);
+    }
+    ASSERT_TRUE(presses::Press(*play.Shown(kMilkButton)));
+    for (int after : {2, 4}) {
+        play.Step(2);
+        SCOPED_TRACE("milking for " + std::to_string(after) + " s");
+        ExpectArmsReach(play.Farmer(), 0.45f, 0.8f);
+    }
+    EXPECT_TRUE(presses::Release(*play.Shown(kMilkButton)));
 }
 
 namespace {
@@ -127,7 +137,7 @@ float DegreesFromRest(const platform::SceneObject& part) {
 
 struct Animal {
     int level;             // 0-based
-    const char* timeline;  // under tests/data/levels/
+    const char* timeline;  // under tests/data/levels/; none: nothing pressed
     const char* path;      // the animal, from the scene's root
     float headFrom;        // the least its head reaches from rest while idling, degrees
 };
@@ -138,7 +148,7 @@ struct Animal {
 // and back, on game time, whatever the player does.
 TEST(LevelFiveMotionTest, AnimalsMoveTheirHeadsAndTailsAsTheLevelsPlay) {
     const Animal animals[] = {
-        {4, "level05/play.json", "Levels/Level05/MilkCow/PastureCow", 30},        // grazing
+        {4, nullptr, "Levels/Level05/MilkCow/PastureCow", 30},                    // grazing
         {5, "level06/to-the-meadow.json", "Levels/Level06/Herd/PastureCow", 30},  // grazing
         {5, "level06/to-the-meadow.json", "Horse/HorseModel", 8},                 // ridden
     };
@@ -149,12 +159,15 @@ TEST(LevelFiveMotionTest, AnimalsMoveTheirHeadsAndTailsAsTheLevelsPlay) {
         coretest::ScopedDataFolder dataFolder;
         platform::World world;
         platform::InstallPhysics(world);
-        std::string error;
-        auto timeline = platform::InputTimeline::LoadFile(
-            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / animal.timeline, &error);
-        ASSERT_TRUE(timeline) << error;
-        platform::InstallInput(world, nullptr,
-                               std::make_shared<platform::InputTimeline>(*timeline));
+        std::shared_ptr<platform::InputTimeline> presses;
+        if (animal.timeline) {
+            std::string error;
+            auto timeline = platform::InputTimeline::LoadFile(
+                std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / animal.timeline, &error);
+            ASSERT_TRUE(timeline) << error;
+            presses = std::make_shared<platform::InputTimeline>(*timeline);
+        }
+        platform::InstallInput(world, nullptr, presses);
         platform::SceneLibrary library(platform::PackageRoot());
         world.SetSceneSource(&library);
         StaticVariables::CurrentLevel(animal.level);
