@@ -31,8 +31,11 @@ TEST(GameplaySceneTest, TheGameStartFadeStartsTheSelectedLevel) {
     EXPECT_NE(world.Find("Levels/Level04"), nullptr);
     EXPECT_EQ(world.Find("Levels/Level01"), nullptr);
     EXPECT_NE(world.Find("HUD/HUDCanvas"), nullptr);
-    EXPECT_NE(world.Find("HUD/ObjectivePanel"), nullptr);
     EXPECT_FALSE(StaticVariables::IsFirstTime());
+    // The trader's call opens the level; the objective panel comes at its end, well within 20 s.
+    for (int i = 0; i < 20 * 60 && !world.Find("HUD/ObjectivePanel"); ++i)
+        world.Step(coretest::kFrame);
+    EXPECT_NE(world.Find("HUD/ObjectivePanel"), nullptr);
 
     // The objective panel covers the HUD until it is closed.
     ASSERT_TRUE(presses::Click(*world.Find("HUD/ObjectivePanel/OkBtn")));

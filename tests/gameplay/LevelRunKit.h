@@ -59,9 +59,10 @@ struct Play {
     int unlockedAfter;
 };
 
-// Plays it headless in a fresh data folder named folderName; every scripted press must find
-// its button shown, and the coins and unlocked levels stored afterwards must be the expected.
-inline void PlayFromTheGameplayScene(const Play& play, const char* folderName) {
+// Plays it headless for `seconds` of game time in a fresh data folder named folderName; every
+// scripted press must find its button shown, and the coins and unlocked levels stored
+// afterwards must be the expected.
+inline void PlayFromTheGameplayScene(const Play& play, const char* folderName, int seconds = 60) {
     SCOPED_TRACE(play.timeline + std::string(" on level ") + std::to_string(play.selected + 1) +
                  " with " + std::to_string(play.unlockedBefore) + " open");
     const std::filesystem::path data = apptest::FreshFolder(folderName);
@@ -71,8 +72,8 @@ inline void PlayFromTheGameplayScene(const Play& play, const char* folderName) {
                               {PrefsConstants::UnlockedLevels, play.unlockedBefore}});
     const std::string timeline = std::string(TILLBROOK_TEST_DATA) + "/levels/" + play.timeline;
     const apptest::Result r =
-        apptest::RunApp({"run", "--headless", "--seconds", "60", "--data-dir", data.string(),
-                         "--input", timeline, "--scene", "Gameplay"});
+        apptest::RunApp({"run", "--headless", "--seconds", std::to_string(seconds), "--data-dir",
+                         data.string(), "--input", timeline, "--scene", "Gameplay"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
 
