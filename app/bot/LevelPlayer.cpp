@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::string_view kHudButtons = "HUD/HUDCanvas/";
 // Buttons on the HUD that are no chore.
-constexpr std::string_view kNotChores[] = {"PauseBtn",  "HelpBtn",     "RunBtn",   "RespawnBtn",
-                                           "GetOutBtn", "DismountBtn", "GetInBtn", "MountBtn"};
+constexpr std::string_view kNotChores[] = {"PauseBtn",   "HelpBtn",  "RunBtn",
+                                           "RespawnBtn", "GetInBtn", "MountBtn"};
 
 bool IsChore(const ScreenElement& e) {
     if (!e.pressable || !e.path.starts_with(kHudButtons)) return false;

@@ -148,7 +148,7 @@ const wrap = (deg) => ((deg + 540) % 360) - 180;
 const vehicleOf = (s) => s && s.world.find((e) => e.tag === 'Vehicle');
 
 // Buttons on the HUD that are no chore.
-const notChores = ['PauseBtn', 'HelpBtn', 'RunBtn', 'RespawnBtn', 'GetOutBtn', 'DismountBtn', 'GetInBtn', 'MountBtn'];
+const notChores = ['PauseBtn', 'HelpBtn', 'RunBtn', 'RespawnBtn', 'GetInBtn', 'MountBtn'];
 const choreOf = (s) => s.pressable.find((e) => {
   if (!e.interactable || !e.path.startsWith('HUD/HUDCanvas/')) return false;
   const name = e.path.slice('HUD/HUDCanvas/'.length);
