@@ -1,6 +1,7 @@
-// The field levels with standing crops, played by level 1's timeline in the packaged gameplay
-// scene: the tractor's body presses the crops it stands on down, only where it is, and every
-// plot stands up again once the tractor has gone (a reaped one, hidden, stands again too).
+// The field levels with standing crops, played by an input timeline in the packaged gameplay
+// scene (level 1's for the fields laid out as its own, level 8's own for the Far Field): the
+// tractor's body presses the crops it stands on down, only where it is, and every plot stands
+// up again once the tractor has gone (a reaped one, hidden, stands again too).
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,10 @@ void CollectCrops(platform::SceneObject& root, std::vector<CropSquash*>& out) {
 struct Field {
     int level;           // 0-based
     const char* path;    // the level's content root
-    int pressedAtLeast;  // plots the four rows drive over before their tool reaches them
+    const char* played;  // the timeline, under tests/data/levels/
+    double seconds;      // the rows it drives, and 3 s for the last pressed plot to stand again
+    size_t plots;        // the field's crop plots
+    int pressedAtLeast;  // plots driven over before their tool reaches them
 };
 
 struct Seen {
@@ -46,9 +50,10 @@ struct Seen {
 
 TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgain) {
     const Field fields[] = {
-        {2, "Levels/Level03", 4},  // seedlings, watered
-        {6, "Levels/Level07", 4},  // green wheat, grown
-        {7, "Levels/Level08", 4},  // ripe wheat, reaped
+        {2, "Levels/Level03", "level01/play.json", 33, 16, 4},  // seedlings, watered
+        {6, "Levels/Level07", "level01/play.json", 33, 16, 4},  // green wheat, grown
+        // Ripe wheat, reaped: the walk and the drive out, then two rows and a turn.
+        {7, "Levels/Level08", "level08/reap-start.json", 75, 48, 4},
     };
     for (const Field& field : fields) {
         SCOPED_TRACE(field.path);
@@ -59,8 +64,7 @@ TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgai
         platform::InstallPhysics(world);
         std::string error;
         auto timeline = platform::InputTimeline::LoadFile(
-            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / "level01" / "play.json",
-            &error);
+            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / field.played, &error);
         ASSERT_TRUE(timeline) << error;
         platform::InstallInput(world, nullptr,
                                std::make_shared<platform::InputTimeline>(*timeline));
@@ -73,8 +77,7 @@ TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgai
         platform::SceneObject* tractor = nullptr;
         std::vector<CropSquash*> crops;
         std::vector<Seen> seen;
-        // The rows are driven by 30 s; then 3 s for the last pressed plot to stand again.
-        for (int frame = 0; frame < static_cast<int>(33.0 / coretest::kFrame); ++frame) {
+        for (int frame = 0; frame < static_cast<int>(field.seconds / coretest::kFrame); ++frame) {
             world.Step(coretest::kFrame);
             if (!level && (level = world.Find(field.path))) {
                 CollectCrops(*level, crops);
@@ -96,7 +99,7 @@ TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgai
             }
         }
         ASSERT_TRUE(level && tractor);
-        ASSERT_EQ(crops.size(), 16u);
+        ASSERT_EQ(crops.size(), field.plots);
 
         int pressed = 0;
         for (size_t i = 0; i < crops.size(); ++i) {

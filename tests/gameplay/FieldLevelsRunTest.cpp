@@ -2,9 +2,16 @@
 // outside: the built app runs the gameplay scene headless with a level chosen in the
 // preferences and level 1's input timeline, as their fields share level 1's layout and start;
 // the coins and the unlocked levels stored afterwards tell whether the level was finished.
+// Levels 8 and 11 have their own layouts: here only what does not finish them.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/PrefsConstants.h"
+#include "tests/app/AppRunner.h"
 #include "tests/gameplay/LevelRunKit.h"
 
 using levelrun::kStartCoins;
@@ -18,13 +25,31 @@ TEST(FieldLevelsRun, DrivingTheToolOverTheWholeFieldFinishesTheLevel) {
         {"level01/play.json", 2, 3, kStartCoins + 550, 4},
         // Level 7, growing.
         {"level01/play.json", 6, 7, kStartCoins + 650, 8},
-        // Level 8, reaping: played again once further on, nothing more opens.
-        {"level01/play.json", 7, 10, kStartCoins + 675, 10},
-        // Level 11, baling.
-        {"level01/play.json", 10, 11, kStartCoins + 750, 12},
-        // In the cab but never driven: the field stays as it was, the level unfinished.
-        {"level01/walk-only.json", 10, 11, kStartCoins, 11},
+        // In the cab but never driven: the baler never hitched, the hay unbaled, the level
+        // unfinished.
+        {"level11/cab-only.json", 10, 11, kStartCoins, 11},
     };
     for (const Play& play : plays)
         levelrun::PlayFromTheGameplayScene(play, "tillbrook-field-levels");
+}
+
+// Standing idle through level 8's countdown: the fail sequence plays and hands over to the
+// fail panel, whose home button the timeline presses; nothing is paid, nothing opens.
+TEST(FieldLevelsRun, RunningOutOfTimeEndsInTheFailPanel) {
+    const std::filesystem::path data = apptest::FreshFolder("tillbrook-field-levels-fail");
+    levelrun::SeedIntPreferences(data, {{PrefsConstants::UserConsent, 1},
+                                        {PrefsConstants::Coins, kStartCoins},
+                                        {PrefsConstants::SelectedLevel, 7},
+                                        {PrefsConstants::UnlockedLevels, 8}});
+    const std::string timeline =
+        std::string(TILLBROOK_TEST_DATA) + "/levels/level08/idle-until-dark.json";
+    const apptest::Result r =
+        apptest::RunApp({"run", "--headless", "--seconds", "242", "--data-dir", data.string(),
+                         "--input", timeline, "--scene", "Gameplay"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
+    std::map<std::string, std::string> ints = levelrun::StoredInts(data);
+    EXPECT_EQ(ints[PrefsConstants::Coins], std::to_string(kStartCoins));
+    EXPECT_EQ(ints[PrefsConstants::UnlockedLevels], "8");
+    std::filesystem::remove_all(data);
 }
