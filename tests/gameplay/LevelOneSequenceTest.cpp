@@ -1,7 +1,7 @@
 // Level 1 in the packaged gameplay scene: the opening, in which the neighbour walks up and
-// greets the farmer and the farmer answers, each voiced line shown while its clip plays, with
-// the objective and the countdown only after it; and the complete sequence at the end, whose
-// wave's clip event completes the level.
+// greets the farmer and the farmer answers, each voiced line shown while its clip plays, behind
+// the objective panel; and the complete sequence at the end, whose wave's clip event completes
+// the level.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(LevelOneSequenceTest, TheLevelPlaysItsVoicedOpeningAndItsCompleteSequence) 
 
     // The walk up (4 s, its clip event at 3.9 s), then the two voiced lines, each shown as
     // long as its clip (the player's in the first voice); the camera goes back to the farmer
-    // and the objective shows only then.
+    // once the answer has been said.
     EXPECT_EQ(coretest::Plays(voice, "voice_level01_neighbour_morning"), 1);
     EXPECT_EQ(coretest::Plays(voice, "voice_level01_player_on_it_0"), 1);
     EXPECT_EQ(coretest::Plays(voice, "voice_level01_player_on_it_1"), 0);
@@ -95,7 +95,7 @@ TEST(LevelOneSequenceTest, TheLevelPlaysItsVoicedOpeningAndItsCompleteSequence) 
     ASSERT_GT(openingCameraOff, 0);
     EXPECT_NEAR(openingCameraOff, lines[1].to, 3 * coretest::kFrame);
     ASSERT_GT(objectiveShown, 0);
-    EXPECT_GE(objectiveShown, lines[1].to);
+    EXPECT_LT(objectiveShown, lines[0].from) << "the objective is up as the opening plays";
     EXPECT_LT(outroShown, 0);
     EXPECT_LT(completed, 0);
 
