@@ -29,6 +29,7 @@ const char* UsageText() {
            "                     [--record FILE] [--replay FILE]\n"
            "                     [--screenshot FILE [--screenshot-at SECONDS]]\n"
            "                     [--bot campaign | --bot level N]   (with --headless)\n"
+           "                     [--bot-pause-at SECONDS]   (with --bot)\n"
            "         without --headless: a window (F12 writes a screenshot); exit 2 with no "
            "display\n"
            "       tillbrook validate [DIR]\n"
@@ -176,6 +177,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             screenshotAtGiven = true;
             run.screenshotAtGiven = true;
+        } else if (option == "--bot-pause-at") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, run.botPauseAt) || run.botPauseAt < 0) {
+                error = "--bot-pause-at needs seconds >= 0, got \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else if (option == "--bot") {
             const std::string* v = value("campaign or level N");
             if (!v) return std::nullopt;
@@ -202,6 +210,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (run.frames && run.seconds) {
         error = "give --frames or --seconds, not both";
+        return std::nullopt;
+    }
+    if (run.botPauseAt >= 0 && run.bot == RunOptions::Bot::None) {
+        error = "--bot-pause-at needs --bot";
         return std::nullopt;
     }
     if (screenshotAtGiven && run.screenshotFile.empty()) {

@@ -40,6 +40,9 @@ struct RunOptions {
     // level from the main menu.
     enum class Bot { None, Campaign, Level } bot = Bot::None;
     int botLevel = 0;
+    // With the bot: once in each level, this many seconds of game time after its start, it
+    // presses PAUSE and then RESUME (below 0: never).
+    double botPauseAt = -1;
 };
 
 struct FormatOptions {

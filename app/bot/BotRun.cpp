@@ -65,6 +65,7 @@ int RunBot(platform::World& world, const RunOptions& options, const AppSettings&
     bot::BotPlan plan;
     plan.campaign = options.bot == RunOptions::Bot::Campaign;
     plan.level = options.botLevel;
+    plan.pauseAt = options.botPauseAt;
     bot::CampaignBot player(plan, std::move(source));
     const long long frameLimit =
         options.frames    ? *options.frames

@@ -61,6 +61,7 @@ std::optional<int> CampaignBot::BeforeFrame(platform::World& world) {
             levelStartGameTime_ = view_.GameTime();
             levelStartRunTime_ = view_.RealTime();
             levelOver_ = false;
+            pausedThisLevel_ = false;
         }
     }
     std::optional<int> exit;
@@ -178,8 +179,24 @@ void CampaignBot::Menus() {
 std::optional<int> CampaignBot::Gameplay() {
     if (levelOver_) {
         bot_.Step("pressing NEXT");
+        // As a person does: a moment for the screen to settle (the banner back after the
+        // level's ad) before pressing on.
+        if (!view_.Ads().banner && view_.RealTime() - levelOverAt_ < kSettleSeconds) {
+            bot_.Wait("the banner to come back");
+            return std::nullopt;
+        }
         bot_.TapPath("HUD/CompletePanel/NextBtn");
         return std::nullopt;
+    }
+    if (plan_.pauseAt >= 0 && !pausedThisLevel_ &&
+        view_.GameTime() - levelStartGameTime_ >= plan_.pauseAt) {
+        if (const ScreenElement* pause = bot_.Shown("HUD/HUDCanvas/PauseBtn");
+            pause && pause->interactable) {
+            bot_.Step("pausing once");
+            hands_.LetGo();
+            pausedThisLevel_ = bot_.Tap(pause, "HUD/HUDCanvas/PauseBtn");
+            return std::nullopt;
+        }
     }
     switch (level_.Frame(bot_)) {
         case LevelPlayer::Outcome::Failed:
@@ -193,6 +210,7 @@ std::optional<int> CampaignBot::Gameplay() {
                 view_.RealTime());
             if (playing_ >= plan_.lastLevel) return 0;
             levelOver_ = true;
+            levelOverAt_ = view_.RealTime();
             return std::nullopt;
         case LevelPlayer::Outcome::Playing:
             break;

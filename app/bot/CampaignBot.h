@@ -6,7 +6,8 @@
 // Campaign: consent, the day's reward, every ad closed by its close button, optional
 // offers declined, PLAY, the highest unlocked level, the dearest character and tractor it
 // can afford, the level, NEXT, ... until level 12 is complete. Level N: the same from the
-// first scene, playing level N, then stop.
+// first scene, playing level N, then stop. Either may press PAUSE once in each level, at a
+// given time into it; the pause panel's RESUME is answered as any panel is.
 //
 // Stuck: a level not finished within three times its countdown of game time, or more than
 // 30 s spent waiting for something to appear, ends the run with exit code 3 and one line
@@ -35,8 +36,9 @@ namespace bot {
 
 struct BotPlan {
     bool campaign = true;
-    int level = 0;       // the one level to play when not a campaign
-    int lastLevel = 12;  // the campaign ends when this one is complete
+    int level = 0;        // the one level to play when not a campaign
+    int lastLevel = 12;   // the campaign ends when this one is complete
+    double pauseAt = -1;  // seconds into each level to press PAUSE once (below 0: never)
 };
 
 class CampaignBot {
@@ -44,6 +46,7 @@ public:
     static constexpr int kStuckExitCode = 3;
     static constexpr double kMaxWaitSeconds = 30;
     static constexpr double kCountdownFactor = 3;
+    static constexpr double kSettleSeconds = 8;  // the most it waits for the banner before NEXT
 
     CampaignBot(BotPlan plan, std::shared_ptr<BotInput> source);
 
@@ -80,6 +83,8 @@ private:
     double levelStartGameTime_ = -1;
     double levelStartRunTime_ = -1;  // the run's clock, as --screenshot-at counts it
     bool levelOver_ = false;
+    double levelOverAt_ = 0;  // the run's clock when the complete panel showed
+    bool pausedThisLevel_ = false;
     std::string stuckLine_;
     std::chrono::steady_clock::time_point wallStart_;
 };

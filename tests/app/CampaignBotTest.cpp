@@ -128,6 +128,30 @@ TEST(CampaignBot, FinishesWhenAThirdOfAdLoadsAndShowsFail) {
                         RunBot(data, {"--settings", (kData / "bot/flaky-ads.json").string()}));
 }
 
+// Asked to pause once, the bot presses PAUSE that far into level 1, sits through the pause's
+// ad, presses RESUME and still finishes the level.
+TEST(CampaignBot, PausesOnceIntoALevelWhenAskedAndGoesOn) {
+    const fs::path data = apptest::FreshFolder("tillbrook-bot-pause");
+    fs::create_directories(data);
+    levelrun::SeedIntPreferences(data, {{PrefsConstants::UserConsent, 1},
+                                        {PrefsConstants::Coins, 0},
+                                        {PrefsConstants::SelectedLevel, 0},
+                                        {PrefsConstants::UnlockedLevels, 1}});
+    const apptest::Result r =
+        apptest::RunApp({"run", "--headless", "--bot", "level", "1", "--bot-pause-at", "20",
+                         "--data-dir", data.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> presses;
+    std::ifstream in(data / "analytics.jsonl");
+    const std::regex event(R"re("event": "(LevelPlay_1|PauseBtn|ResumeBtn|LevelComplete_1)")re");
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, m, event)) presses.push_back(m[1]);
+    EXPECT_EQ(presses, (std::vector<std::string>{"LevelPlay_1", "PauseBtn", "ResumeBtn",
+                                                 "LevelComplete_1"}));
+    EXPECT_EQ(levelrun::StoredInts(data)[PrefsConstants::UnlockedLevels], "2");
+}
+
 // The ad configuration puts every banner in the bottom-right corner, over the NEXT button
 // of the level selection: the bot cannot press it, says so and leaves a picture.
 TEST(CampaignBot, ABannerOverAButtonStopsTheBotNamingTheButton) {

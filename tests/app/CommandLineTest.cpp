@@ -30,6 +30,15 @@ TEST(CommandLine, RunOptions) {
     EXPECT_DOUBLE_EQ(*line->run.seconds, 2.5);
     EXPECT_DOUBLE_EQ(line->run.frameTime, 1.0 / 60.0);
 
+    line =
+        ParseCommandLine({"run", "--headless", "--bot", "campaign", "--bot-pause-at", "40"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->run.bot, app::RunOptions::Bot::Campaign);
+    EXPECT_DOUBLE_EQ(line->run.botPauseAt, 40);
+    line = ParseCommandLine({"run", "--headless", "--bot", "level", "3"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_LT(line->run.botPauseAt, 0) << "no pause unless asked";
+
     line = ParseCommandLine({"validate", "scenes"}, error);
     ASSERT_TRUE(line) << error;
     EXPECT_EQ(line->command, CommandLine::Command::Validate);
@@ -69,6 +78,9 @@ TEST(CommandLine, BadLinesGetOneLineErrors) {
         {{"dump-scene"}, "dump-scene takes a scene name and at most one folder"},
         {{"dump-scene", "A", "b", "c"}, "dump-scene takes a scene name and at most one folder"},
         {{"run", "--input"}, "--input needs a timeline file"},
+        {{"run", "--bot-pause-at", "-2", "--bot", "campaign"},
+         "--bot-pause-at needs seconds >= 0, got \"-2\""},
+        {{"run", "--headless", "--bot-pause-at", "5"}, "--bot-pause-at needs --bot"},
     };
     for (const Case& c : cases) {
         std::string error;

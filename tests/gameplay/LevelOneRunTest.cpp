@@ -1,6 +1,6 @@
-// Level 1 played from outside: the built app runs headless with an input timeline, from the
-// menus or from the gameplay scene alone, on a data folder that already holds some coins; the
-// stored progress and the analytics log afterwards tell whether the level was finished.
+// Level 1 played from outside: the built app runs headless, from the gameplay scene alone with
+// an input timeline, or from the first scene replaying a recorded first launch; the stored
+// progress and the analytics log afterwards tell what was finished.
 
 #include <gtest/gtest.h>
 
@@ -44,65 +44,43 @@ std::vector<std::string> LoggedEvents(const fs::path& folder,
     return events;
 }
 
-// The level events logged (start, completion, failure), in order.
-std::vector<std::string> LevelEvents(const fs::path& folder) {
-    return LoggedEvents(folder, {"LevelPlay_", "LevelComplete_", "LevelFail_"});
-}
-
-struct Play {
-    const char* timeline;
-    bool fromMenus;  // from the first scene, else the gameplay scene alone
-    int coins;
-    const char* unlockedLevels;  // as stored; empty when never written
-    std::vector<std::string> events;
-};
-
 }  // namespace
 
-TEST(LevelOneRun, PloughingTheFieldFinishesTheLevel) {
-    // A scene loaded on its own has none of the launch's overlays, so no analytics either.
-    const Play plays[] = {
-        {"from-menus.json",
-         true,
-         kStartCoins + kFirstDailyPrize + kLevelOneReward,
-         "2",
-         {"LevelPlay_1", "LevelComplete_1"}},
-        {"play.json", false, kStartCoins + kLevelOneReward, "2", {}},
-        {"walk-only.json", false, kStartCoins, "", {}},
-    };
-    for (const Play& play : plays) {
-        SCOPED_TRACE(play.timeline);
-        const fs::path data = apptest::FreshFolder("tillbrook-level-one");
-        SeedPreferences(data);
-        const std::string timeline =
-            std::string(TILLBROOK_TEST_DATA) + "/levels/level01/" + play.timeline;
-        std::vector<std::string> args{"run",        "--headless",  "--seconds", "80",
-                                      "--data-dir", data.string(), "--input",   timeline};
-        if (!play.fromMenus) args.insert(args.end(), {"--scene", "Gameplay"});
-        const apptest::Result r = apptest::RunApp(args);
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        // Every scripted press found its button shown.
-        EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
+// On foot only, from the gameplay scene alone: the objective closed after the opening, then a
+// long walk away from the shed. Nothing is paid or opened. (Finishing the level is the
+// campaign bot's recorded run, LevelTimelinesRun.)
+TEST(LevelOneRun, WalkingAboutFinishesNothing) {
+    const fs::path data = apptest::FreshFolder("tillbrook-level-one");
+    SeedPreferences(data);
+    const std::string timeline =
+        std::string(TILLBROOK_TEST_DATA) + "/levels/level01/walk-only.json";
+    const apptest::Result r =
+        apptest::RunApp({"run", "--headless", "--seconds", "80", "--data-dir", data.string(),
+                         "--input", timeline, "--scene", "Gameplay"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // Every scripted press found its button shown: the objective comes after the opening.
+    EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
 
-        std::map<std::string, std::string> ints = levelrun::StoredInts(data);
-        EXPECT_EQ(ints["Coins"], std::to_string(play.coins));
-        EXPECT_EQ(ints["UnlockedLevels"], play.unlockedLevels);
-        EXPECT_EQ(LevelEvents(data), play.events);
-    }
+    std::map<std::string, std::string> ints = levelrun::StoredInts(data);
+    EXPECT_EQ(ints["Coins"], std::to_string(kStartCoins));
+    EXPECT_EQ(ints["UnlockedLevels"], "");
 }
 
 // A first launch played as a person plays it, pressing at screen positions with the ads and
-// banners up: PAUSE during play and RESUME beside the pause panel's banner, then NEXT on the
-// complete panel while its banner shows. Every press lands, the reward is stored and the
-// player goes on to level 2.
+// banners up: the campaign bot's recorded run (fresh-install-pause-next.json) from an empty
+// data folder, with PAUSE pressed during level 1 and RESUME beside the pause panel's banner,
+// then NEXT on the complete panel once its banner is back. Every press lands, the reward is
+// stored and the player goes on to level 2. The recording stops on the level screen, mid-way
+// through the bot's campaign, which the bot reports as not done (3); the replay ends with the
+// recorded code, and with 4 at any divergence.
 TEST(LevelOneRun, AFirstLaunchPausesFinishesAndGoesOnThroughTheScreen) {
     const fs::path data = apptest::FreshFolder("tillbrook-level-one-fresh");
-    const std::string timeline =
+    const std::string recording =
         std::string(TILLBROOK_TEST_DATA) + "/levels/level01/fresh-install-pause-next.json";
-    const apptest::Result r = apptest::RunApp(
-        {"run", "--headless", "--seconds", "90", "--data-dir", data.string(), "--input", timeline});
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.find("input timeline"), std::string::npos) << r.output;
+    const apptest::Result r =
+        apptest::RunApp({"run", "--headless", "--data-dir", data.string(), "--replay", recording});
+    ASSERT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_EQ(r.output.find("mismatch"), std::string::npos) << r.output;
 
     std::map<std::string, std::string> ints = levelrun::StoredInts(data);
     EXPECT_EQ(ints["Coins"], std::to_string(kFirstDailyPrize + kLevelOneReward));

@@ -442,8 +442,8 @@ TEST(UIHandlerTest, AResultShownUnderAHeldPanelKeepsTheControlsHeldAfterIt) {
 }
 
 // The same in the packaged gameplay scene, level 1 as a player plays it: the objective holds
-// the countdown until its OK; the ploughing help, which comes up once the farmer sits in the
-// tractor, holds the countdown and the tractor until its OK.
+// the countdown until its OK; the help for the drive, which comes up once the farmer sits in
+// the tractor, holds the countdown and the tractor until its OK.
 TEST(UIHandlerTest, InTheGameplaySceneTheObjectiveAndTheHelpHoldTheCountdownAndTheTractor) {
     coretest::ResetProcessState();
     platform::UIEvents::Reset();
@@ -482,10 +482,12 @@ TEST(UIHandlerTest, InTheGameplaySceneTheObjectiveAndTheHelpHoldTheCountdownAndT
         seconds(2.0);
         EXPECT_NE(timeShown(), full);
 
-        // West to the tractor's cab, as play.json walks; in the seat, the ploughing help.
-        input->SetAxis(platform::InputAxis::WalkY, 1.0f);
-        ASSERT_TRUE(until([&] { return shown("HUD/HelpDialog"); }, 6.0));
-        input->SetAxis(platform::InputAxis::WalkY, 0.0f);
+        // After the opening, the farmer set down at the tractor's cab by the shed (the walk
+        // there is the bot's recorded run); in the seat, the help for the drive to the plough.
+        ASSERT_TRUE(until([&] { return shown("Levels/Level01/ToShed/CabPoint"); }, 15.0));
+        GameManager::Instance->SetPlayerPosition(
+            &world.Find("Levels/Level01/ToShed/CabPoint")->GetTransform());
+        ASSERT_TRUE(until([&] { return shown("HUD/HelpDialog"); }, 2.0));
         seconds(0.1);
         platform::SceneObject* tractor = GameManager::Instance->CurrentPlayer();
         ASSERT_NE(tractor, nullptr);
