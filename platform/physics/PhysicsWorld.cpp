@@ -65,6 +65,15 @@ bool SameShape(const ColliderGeometry& a, const ColliderGeometry& b) {
            close(a.radius, b.radius) && close(a.halfHeight, b.halfHeight);
 }
 
+// Bullet's own pools of contact manifolds and collision algorithms: its default of 4,096 of
+// each is several megabytes written at every start; beyond these the block pool serves.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 // Gives a shape made by MakeShape the geometry MakeShape would give a new one, exactly as
 // it would set it; false for a change it cannot take in place (another kind, a capsule).
 // A collider scaled every frame (a growing crop) then costs no shape a step.
@@ -177,7 +186,7 @@ struct PhysicsWorld::Impl {
         Overlap overlap;
     };
 
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
