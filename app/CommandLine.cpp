@@ -37,7 +37,9 @@ const char* UsageText() {
            "         without files: every scene and template file; --check exits 1 listing "
            "files not in canonical form\n"
            "       tillbrook dump-scene NAME [DIR]\n"
-           "         the objects scene NAME (or templates/NAME) builds, field by field\n";
+           "         the objects scene NAME (or templates/NAME) builds, field by field\n"
+           "       tillbrook bake-navigation FILE\n"
+           "         the navigation tiles of every level's gameplay scene, baked into FILE\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -84,6 +86,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         }
         line.dumpName = args[1];
         if (args.size() == 3) line.validateDir = args[2];
+        return line;
+    }
+    if (args[0] == "bake-navigation") {
+        line.command = CommandLine::Command::BakeNavigation;
+        if (args.size() != 2 || args[1].starts_with("-")) {
+            error = "bake-navigation takes one file";
+            return std::nullopt;
+        }
+        line.bakeFile = args[1];
         return line;
     }
     if (args[0] != "run") {

@@ -52,11 +52,19 @@ struct FormatOptions {
 };
 
 struct CommandLine {
-    enum class Command { Run, Validate, Format, DumpScene, Help } command = Command::Help;
+    enum class Command {
+        Run,
+        Validate,
+        Format,
+        DumpScene,
+        BakeNavigation,
+        Help
+    } command = Command::Help;
     RunOptions run;
     std::string validateDir;  // empty: the packaged scenes (validate, dump-scene)
     FormatOptions format;
     std::string dumpName;  // a scene, or templates/<name>
+    std::string bakeFile;  // bake-navigation's output
 };
 
 // The parsed line, or nullopt with `error` set to one line saying what is wrong.

@@ -361,8 +361,11 @@ void SessionReplay::EndFrame(platform::World& world) {
         return;
     }
     if (nextCheck_ < checks_.size() && checks_[nextCheck_].frame == frame) {
+        if (onCheck_) onCheck_(true);
         StateCheck now = digester_->Take(world);
-        if (!Compare(checks_[nextCheck_++], now)) {
+        const bool same = Compare(checks_[nextCheck_++], now);
+        if (onCheck_) onCheck_(false);
+        if (!same) {
             world.Quit(4);
             return;
         }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,9 @@ public:
     void Attach(platform::World& world, std::filesystem::path dataDir);
     // After the last frame: the last check and the end. Returns the exit code to use.
     int Finish(const platform::World& world, int exitCode);
+    // Called with true before and false after each check of the world during the frames,
+    // so a benchmark can leave the replay's own work out of the game's figures.
+    void OnCheck(std::function<void(bool starting)> hook) { onCheck_ = std::move(hook); }
 
     void BeginFrame(platform::World& world) override;
     void EndFrame(platform::World& world) override;
@@ -127,6 +131,7 @@ private:
     std::optional<StateDigester> digester_;
     size_t nextCheck_ = 0;
     bool mismatched_ = false;
+    std::function<void(bool)> onCheck_;
 };
 
 }  // namespace app

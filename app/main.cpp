@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/NavigationBake.h"
 #include "app/SceneCommands.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
             return app::FormatSceneFiles(line->format, std::cout);
         case app::CommandLine::Command::DumpScene:
             return app::DumpScene(line->dumpName, line->validateDir, std::cout);
+        case app::CommandLine::Command::BakeNavigation:
+            return app::BakeNavigation(line->bakeFile);
         case app::CommandLine::Command::Run:
             return app::RunGame(line->run);
     }

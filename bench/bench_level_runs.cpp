@@ -1,18 +1,20 @@
 // Whole runs of the game's executable, headless, timed from the moment the process is started
 // to its exit, as a script or the campaign bot runs it:
-//   - every level played through its input timeline for the minute the level tests give it,
-//     in a fresh data folder with consent given: at least 1000 times faster than real time
-//     (60 s of play in at most 60 ms, process start-up and scene load included);
+//   - every level's recorded bot run (tests/data/levels/levelNN/finish.json) replayed with
+//     `run --headless --replay`, from the first scene through the menus to the recording's
+//     end, over the store it started from (consent given, no coins, the level unlocked and
+//     selected): at least 1000 times faster than real time (the recording's game time against
+//     the run's wall time, process start-up and scene loads included);
 //   - process start to the end of the gameplay scene's first frame (`--frames 1`, exit
 //     included): at most 15 ms;
 //   - a screenshot of the gameplay scene's first frame, start to PNG written: at most 80 ms.
 // Each figure is the best of kRepeats runs, so that another program's burst on a shared
-// machine does not decide it. Every level must be won (its reward stored). Exits 1 on a miss.
-// The executable is build-release/bin/tillbrook, beside this program.
+// machine does not decide it. Every replay must follow its recording (exit 0) and leave the
+// level won. Exits 1 on a miss. The executable is build-release/bin/tillbrook, beside this
+// program.
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/LevelRecordings.h"
 #include "core/PrefsConstants.h"
 
 extern char** environ;
@@ -31,60 +34,11 @@ extern char** environ;
 namespace {
 
 constexpr int kRepeats = 5;
-constexpr double kLevelSeconds = 60;
-constexpr int kStartCoins = 120;
 constexpr double kTargetSpeedUp = 1000;
 constexpr double kTargetStartMs = 15;
 constexpr double kTargetScreenshotMs = 80;
 
-struct LevelPlay {
-    int level;  // 1-based
-    const char* timeline;
-};
-constexpr LevelPlay kPlays[] = {
-    {1, "level01/play.json"},  {2, "level01/play.json"},  {3, "level01/play.json"},
-    {4, "level04/play.json"},  {5, "level05/play.json"},  {6, "level06/play.json"},
-    {7, "level01/play.json"},  {8, "level01/play.json"},  {9, "level09/play.json"},
-    {10, "level10/play.json"}, {11, "level01/play.json"}, {12, "level12/play.json"},
-};
-
 std::filesystem::path gApp;
-
-bool Seed(const std::filesystem::path& folder, int selected) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open((folder / "prefs.sqlite3").c_str(), &db) == SQLITE_OK;
-    std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);";
-    auto put = [&](const char* key, int value) {
-        sql += std::string("INSERT INTO prefs VALUES('") + key + "','int'," +
-               std::to_string(value) + ");";
-    };
-    put(PrefsConstants::UserConsent, 1);
-    put(PrefsConstants::Coins, kStartCoins);
-    put(PrefsConstants::SelectedLevel, selected);
-    put(PrefsConstants::UnlockedLevels, selected + 1);
-    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
-int StoredCoins(const std::filesystem::path& folder) {
-    sqlite3* db = nullptr;
-    int coins = -1;
-    if (sqlite3_open_v2((folder / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        const std::string q =
-            std::string("select value from prefs where key = '") + PrefsConstants::Coins + "'";
-        if (sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            coins = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return coins;
-}
 
 // Wall milliseconds from spawning the app with `args` to its exit; -1 when it failed.
 double TimedRun(const std::vector<std::string>& args) {
@@ -120,54 +74,57 @@ int main(int, char** argv) {
     (void)argv;
     const std::filesystem::path data = std::filesystem::temp_directory_path() /
                                        ("tillbrook-bench-runs-" + std::to_string(getpid()));
-    const std::string timelines = std::string(TILLBROOK_SOURCE_DIR) + "/tests/data/levels/";
     bool ok = true;
 
-    std::printf("%-6s %-20s %10s %10s %7s\n", "level", "timeline", "best_ms", "speed_up", "coins");
+    std::printf("%-6s %10s %10s %10s\n", "level", "game_s", "best_ms", "speed_up");
     double slowest = 1e9;
     int slowestLevel = 0;
-    for (const LevelPlay& play : kPlays) {
+    for (int level = 1; level <= PrefsConstants::TotalLevels; ++level) {
+        const std::filesystem::path recording = bench::LevelRecording(level);
+        const double seconds = bench::RecordedSeconds(recording);
+        if (seconds <= 0) {
+            std::printf("level %d: no readable recording at %s: FAIL\n", level, recording.c_str());
+            ok = false;
+            continue;
+        }
         double best = 1e9;
-        int coins = 0;
+        bool won = true;
         for (int r = 0; r < kRepeats; ++r) {
-            if (!Seed(data, play.level - 1)) {
-                std::printf("level %d: cannot seed the data folder: FAIL\n", play.level);
+            if (!bench::SeedLevelStore(data, level)) {
+                std::printf("level %d: cannot seed the data folder: FAIL\n", level);
                 return 1;
             }
-            const double ms = TimedRun({"run", "--headless", "--seconds",
-                                        std::to_string(static_cast<int>(kLevelSeconds)),
-                                        "--data-dir", data.string(), "--input",
-                                        timelines + play.timeline, "--scene", "Gameplay"});
-            coins = StoredCoins(data);
+            const double ms = TimedRun(
+                {"run", "--headless", "--data-dir", data.string(), "--replay", recording.string()});
             if (ms < 0) {
                 best = -1;
                 break;
             }
+            won = won && bench::LevelWon(data, level);
             best = std::min(best, ms);
         }
         if (best < 0) {
-            std::printf("level %d: the run failed: FAIL\n", play.level);
+            std::printf("level %d: the replay failed or left its recording: FAIL\n", level);
             ok = false;
             continue;
         }
-        const double speedUp = kLevelSeconds * 1000 / best;
-        std::printf("%-6d %-20s %10.1f %10.0f %7d\n", play.level, play.timeline, best, speedUp,
-                    coins);
-        if (coins <= kStartCoins) {
-            std::printf("level %d: not won (coins %d): FAIL\n", play.level, coins);
+        const double speedUp = seconds * 1000 / best;
+        std::printf("%-6d %10.1f %10.1f %10.0f\n", level, seconds, best, speedUp);
+        if (!won) {
+            std::printf("level %d: not won: FAIL\n", level);
             ok = false;
         }
-        if (speedUp < slowest) slowest = speedUp, slowestLevel = play.level;
+        if (speedUp < slowest) slowest = speedUp, slowestLevel = level;
     }
 
     double start = 1e9, shot = 1e9;
     const std::filesystem::path png = data / "shot.png";
     for (int r = 0; r < kRepeats; ++r) {
-        Seed(data, 0);
+        bench::SeedLevelStore(data, 1);
         const double s = TimedRun({"run", "--headless", "--frames", "1", "--data-dir",
                                    data.string(), "--scene", "Gameplay"});
         if (s >= 0) start = std::min(start, s);
-        Seed(data, 0);
+        bench::SeedLevelStore(data, 1);
         const double p = TimedRun({"run", "--headless", "--data-dir", data.string(), "--scene",
                                    "Gameplay", "--screenshot", png.string()});
         if (p >= 0 && std::filesystem::file_size(png) > 0) shot = std::min(shot, p);

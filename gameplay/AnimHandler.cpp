@@ -37,7 +37,7 @@ void AnimHandler::DoAnimWork() {
     if (!anim || currentIndex >= static_cast<int>(anim->EnabledTasks.size())) return;
     if (currentIndex < 0) return;
     if (GameManager* manager = GameManager::Instance.Get())
-        manager->InvokeEvents({anim->EnabledTasks[static_cast<size_t>(currentIndex)]});
+        manager->InvokeEvent(anim->EnabledTasks[static_cast<size_t>(currentIndex)]);
     ++currentIndex;
 }
 

@@ -319,16 +319,24 @@ void GameManager::LevelFailed() {
     ToggleCoinBox(true);
 }
 
+std::unique_ptr<GameManager::EventList> GameManager::TakeSpareEventList() {
+    if (spareEventLists.empty()) return std::make_unique<EventList>();
+    std::unique_ptr<EventList> spare = std::move(spareEventLists.back());
+    spareEventLists.pop_back();
+    return spare;
+}
+
 void GameManager::InvokeEvents(const std::vector<GameplayEvent>& gameEvents) {
     if (gameEvents.empty()) return;  // an empty list ends at once
-    std::unique_ptr<EventList> copy;
-    if (spareEventLists.empty()) {
-        copy = std::make_unique<EventList>();
-    } else {
-        copy = std::move(spareEventLists.back());
-        spareEventLists.pop_back();
-    }
+    std::unique_ptr<EventList> copy = TakeSpareEventList();
     *copy = gameEvents;  // assigning over an earlier copy reuses its strings and lists
+    StartRoutine(InvokeEventsTimed(std::move(copy)));
+}
+
+void GameManager::InvokeEvent(const GameplayEvent& gameEvent) {
+    std::unique_ptr<EventList> copy = TakeSpareEventList();
+    copy->resize(1);
+    copy->front() = gameEvent;
     StartRoutine(InvokeEventsTimed(std::move(copy)));
 }
 

@@ -70,6 +70,8 @@ class GameManager : public platform::Component {
     // Runs the list in a routine of its own and returns at once: each event waits its Time
     // (one frame when 0 or less), enables, disables, then invokes DoWork.
     void InvokeEvents(const std::vector<GameplayEvent>& gameEvents);
+    // The same for a list of one, without making the list.
+    void InvokeEvent(const GameplayEvent& gameEvent);
     // The scene object the player controls now; null when that seat is empty.
     platform::SceneObject* CurrentPlayer() const;
     void ChangeController(Controller* controller);
@@ -108,6 +110,7 @@ private:
     // Copies that finished running, kept so that copying a list again reuses their storage
     // and a trigger's lists cost no allocation once the level has warmed up.
     std::vector<std::unique_ptr<EventList>> spareEventLists;
+    std::unique_ptr<EventList> TakeSpareEventList();
     static constexpr size_t kMostSpareEventLists = 64;
     platform::Routine PlayAxeSoundTimed(float time);
     void StopAdTimer();

@@ -21,7 +21,7 @@ void TaskFunction::DoWork(int index) {
     if (index < 0 || index >= static_cast<int>(GameplayTasks.size())) return;
     GameManager* manager = GameManager::Instance.Get();
     if (!manager) return;
-    manager->InvokeEvents({GameplayTasks[static_cast<size_t>(index)]});
+    manager->InvokeEvent(GameplayTasks[static_cast<size_t>(index)]);
 }
 
 void TaskFunction::DoTaskWork() {

@@ -76,7 +76,6 @@ void TimeHandler::CountDown() {
 
     if (currentTime == 0.0f) {
         CancelInvoke("CountDown");
-        if (GameManager* manager = GameManager::Instance.Get())
-            manager->InvokeEvents({OnTimeFinish});
+        if (GameManager* manager = GameManager::Instance.Get()) manager->InvokeEvent(OnTimeFinish);
     }
 }

@@ -73,7 +73,7 @@ platform::Routine Typer::WriteText(std::string words) {
         co_await Wait();
         if (length == 4) co_await Wait();
     }
-    if (GameManager* manager = GameManager::Instance.Get()) manager->InvokeEvents({OnTypeComplete});
+    if (GameManager* manager = GameManager::Instance.Get()) manager->InvokeEvent(OnTypeComplete);
 }
 
 void Typer::ShowText(const std::string& text) {

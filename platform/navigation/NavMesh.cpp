@@ -196,6 +196,11 @@ int NavMesh::TileCount() {
     return nav ? nav->mesh.TileCount() : 0;
 }
 
+bool NavMesh::UpToDate() {
+    const Navigation* nav = Current();
+    return nav && nav->builtVersion == Collider::NavigationVersion() && !nav->mesh.Pending();
+}
+
 void InstallNavigation(World& world) {
     navmemory::Install();
     auto& registry = Registry();

@@ -40,6 +40,9 @@ public:
     // Tiles built for the current world's mesh so far, and tiles the mesh has now.
     static int TileBuildCount();
     static int TileCount();
+    // Whether the current world's mesh is built for its colliders as they are (no tile
+    // still waiting for its turn).
+    static bool UpToDate();
 };
 
 // Gives the world a navigation mesh, built on demand from its colliders.

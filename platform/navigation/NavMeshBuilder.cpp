@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "platform/core/World.h"
 #include "platform/navigation/NavMeshMemory.h"
+#include "platform/navigation/NavTileCache.h"
 #include "platform/physics/Collider.h"
 
 namespace platform {
@@ -31,6 +33,8 @@ constexpr float kMaxCells = 1.0e6f;
 // Cells along a tile's side: small enough that a change rebuilds well under a millisecond.
 constexpr int kTileCells = 32;
 constexpr float kGridMarginHeight = 4.0f;
+// Goes into every baked tile's key: change it when a tile is built differently.
+constexpr uint32_t kTileFormat = 1;
 
 // Recast's working data, freed whichever way the build ends.
 struct Scratch {
@@ -173,9 +177,47 @@ bool TiledNavMesh::BuildAll(const NavMeshInput& input, const NavMeshAgent& agent
     return true;
 }
 
+uint64_t TiledNavMesh::TileKey(const NavMeshAgent& agent, int tx, int tz) const {
+    uint64_t h = NavMeshHash(kNavMeshHashSeed, &kTileFormat, sizeof kTileFormat);
+    const uint64_t signature = wanted_[static_cast<size_t>(tz) * tilesX_ + tx];
+    h = NavMeshHash(h, &signature, sizeof signature);
+    const int cell[4] = {tx, tz, borderCells_, kTileCells};
+    h = NavMeshHash(h, cell, sizeof cell);
+    const float grid[6] = {bmin_[0], bmin_[1], bmin_[2], bmax_[1], cellSize_, kCellHeight};
+    h = NavMeshHash(h, grid, sizeof grid);
+    const float body[4] = {agent.radius, agent.height, agent.climb, agent.maxSlope};
+    return NavMeshHash(h, body, sizeof body);
+}
+
 bool TiledNavMesh::BuildTile(const NavMeshInput& in, const NavMeshAgent& agent, int tx, int tz) {
     mesh_->removeTile(mesh_->getTileRefAt(tx, tz, 0), nullptr, nullptr);
+    const uint64_t key = TileKey(agent, tx, tz);
+    std::span<const unsigned char> baked;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (navcache::Find(key, baked)) {
+        if (baked.empty()) return false;  // baked as a tile without polygons
+        dataSize = static_cast<int>(baked.size());
+        data = static_cast<unsigned char*>(dtAlloc(baked.size(), DT_ALLOC_PERM));
+        if (!data) return false;
+        std::memcpy(data, baked.data(), baked.size());
+    } else {
+        navcache::CountMiss();
+        const TileResult result = BuildTileData(in, agent, tx, tz, data, dataSize);
+        if (result == TileResult::Empty) navcache::Keep(key, nullptr, 0);
+        if (result != TileResult::Built) return false;
+        navcache::Keep(key, data, static_cast<size_t>(dataSize));
+    }
+    if (dtStatusFailed(mesh_->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        return false;
+    }
+    return true;
+}
 
+TiledNavMesh::TileResult TiledNavMesh::BuildTileData(const NavMeshInput& in,
+                                                     const NavMeshAgent& agent, int tx, int tz,
+                                                     unsigned char*& data, int& dataSize) {
     rcConfig cfg{};
     cfg.cs = cellSize_;
     cfg.ch = kCellHeight;
@@ -209,28 +251,28 @@ bool TiledNavMesh::BuildTile(const NavMeshInput& in, const NavMeshAgent& agent, 
                 tileTriangles_.end(), in.triangles.begin() + item.firstTriangle * 3,
                 in.triangles.begin() + (item.firstTriangle + item.triangleCount) * 3);
     const int ntris = static_cast<int>(tileTriangles_.size() / 3);
-    if (ntris == 0) return false;
+    if (ntris == 0) return TileResult::Empty;
     const int nverts = static_cast<int>(in.vertices.size() / 3);
 
     navmemory::BuildScope scope;
     rcContext ctx(false);
     Scratch s;
-    if (!s.solid || !s.compact || !s.contours || !s.mesh || !s.detail) return false;
+    if (!s.solid || !s.compact || !s.contours || !s.mesh || !s.detail) return TileResult::Failed;
     if (!rcCreateHeightfield(&ctx, *s.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                              cfg.ch))
-        return false;
+        return TileResult::Failed;
     areas_.assign(static_cast<size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.vertices.data(), nverts,
                             tileTriangles_.data(), ntris, areas_.data());
     if (!rcRasterizeTriangles(&ctx, in.vertices.data(), nverts, tileTriangles_.data(),
                               areas_.data(), ntris, *s.solid, cfg.walkableClimb))
-        return false;
+        return TileResult::Failed;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *s.solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *s.solid);
     if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid,
                                    *s.compact))
-        return false;
+        return TileResult::Failed;
 
     // Obstacles block the ground from an agent's height below them to their top; the erosion
     // after this keeps the agent's radius off them as well as off the ground's edges.
@@ -241,18 +283,19 @@ bool TiledNavMesh::BuildTile(const NavMeshInput& in, const NavMeshAgent& agent, 
                              o.cornerCount, o.bottom - agent.height, o.top, RC_NULL_AREA,
                              *s.compact);
     }
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.compact)) return false;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.compact)) return TileResult::Failed;
 
-    if (!rcBuildDistanceField(&ctx, *s.compact)) return false;
+    if (!rcBuildDistanceField(&ctx, *s.compact)) return TileResult::Failed;
     if (!rcBuildRegions(&ctx, *s.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-        return false;
+        return TileResult::Failed;
     if (!rcBuildContours(&ctx, *s.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *s.contours))
-        return false;
-    if (!rcBuildPolyMesh(&ctx, *s.contours, cfg.maxVertsPerPoly, *s.mesh)) return false;
-    if (s.mesh->npolys == 0) return false;
+        return TileResult::Failed;
+    if (!rcBuildPolyMesh(&ctx, *s.contours, cfg.maxVertsPerPoly, *s.mesh))
+        return TileResult::Failed;
+    if (s.mesh->npolys == 0) return TileResult::Empty;
     if (!rcBuildPolyMeshDetail(&ctx, *s.mesh, *s.compact, cfg.detailSampleDist,
                                cfg.detailSampleMaxError, *s.detail))
-        return false;
+        return TileResult::Failed;
 
     for (int i = 0; i < s.mesh->npolys; ++i) {
         if (s.mesh->areas[i] == RC_WALKABLE_AREA) s.mesh->areas[i] = kGroundArea;
@@ -284,17 +327,11 @@ bool TiledNavMesh::BuildTile(const NavMeshInput& in, const NavMeshAgent& agent, 
     params.ch = cfg.ch;
     params.buildBvTree = true;
 
-    unsigned char* data = nullptr;
-    int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         std::fprintf(stderr, "navigation: a tile of the mesh is too large\n");
-        return false;
+        return TileResult::Failed;
     }
-    if (dtStatusFailed(mesh_->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data);
-        return false;
-    }
-    return true;
+    return TileResult::Built;
 }
 
 }  // namespace platform

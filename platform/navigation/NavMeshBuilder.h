@@ -89,7 +89,14 @@ public:
 
 private:
     bool BuildAll(const NavMeshInput& input, const NavMeshAgent& agent);
+    // Puts the tile in the mesh: baked (navcache), or built. False when it has no polygons.
     bool BuildTile(const NavMeshInput& input, const NavMeshAgent& agent, int tx, int tz);
+    enum class TileResult { Built, Empty, Failed };
+    // Rasterizes the tile into Detour data (dtAlloc'd, in `data`).
+    TileResult BuildTileData(const NavMeshInput& input, const NavMeshAgent& agent, int tx, int tz,
+                             unsigned char*& data, int& dataSize);
+    // What the tile's data depends on: its input's signature, the grid, the agent.
+    uint64_t TileKey(const NavMeshAgent& agent, int tx, int tz) const;
     void Signatures(const NavMeshInput& input, std::vector<uint64_t>& out) const;
 
     NavMeshData mesh_;

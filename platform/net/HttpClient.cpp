@@ -10,12 +10,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/render/Texture.h"
+#include "platform/system/BlockPool.h"
 
 namespace platform {
 
@@ -58,7 +60,18 @@ struct HttpClient::Impl {
     bool replaying = false;
 
     Impl() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // curl's own memory (handles, URLs, headers: a few dozen blocks a request) comes from
+        // the engine's block pool, so requests in play reuse what earlier ones freed. A curl
+        // already started elsewhere in the process keeps its malloc.
+        curl_global_init_mem(
+            CURL_GLOBAL_DEFAULT, blockpool::Allocate, blockpool::Free, blockpool::Reallocate,
+            [](const char* text) -> char* {
+                const size_t n = std::strlen(text) + 1;
+                auto* copy = static_cast<char*>(blockpool::Allocate(n));
+                if (copy) std::memcpy(copy, text, n);
+                return copy;
+            },
+            blockpool::AllocateZeroed);
         multi = curl_multi_init();
     }
     ~Impl() {

@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/system/BlockPool.h"
 
 namespace platform {
 
@@ -62,6 +63,44 @@ bool SameShape(const ColliderGeometry& a, const ColliderGeometry& b) {
     return a.kind == b.kind && a.axis == b.axis && close(a.halfExtents.x, b.halfExtents.x) &&
            close(a.halfExtents.y, b.halfExtents.y) && close(a.halfExtents.z, b.halfExtents.z) &&
            close(a.radius, b.radius) && close(a.halfHeight, b.halfHeight);
+}
+
+// Bullet's own pools of contact manifolds and collision algorithms: its default of 4,096 of
+// each is several megabytes written at every start; beyond these the block pool serves.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
+// Gives a shape made by MakeShape the geometry MakeShape would give a new one, exactly as
+// it would set it; false for a change it cannot take in place (another kind, a capsule).
+// A collider scaled every frame (a growing crop) then costs no shape a step.
+bool ReshapeInPlace(btCollisionShape& shape, const ColliderGeometry& g,
+                    const ColliderGeometry& old) {
+    if (g.kind != old.kind) return false;
+    switch (g.kind) {
+        case ColliderGeometry::Kind::Box: {
+            auto& box = static_cast<btBoxShape&>(shape);
+            // As btBoxShape's constructor and MakeShape set it, step for step.
+            const btVector3 half = ToBt(g.halfExtents);
+            box.btConvexInternalShape::setMargin(CONVEX_DISTANCE_MARGIN);
+            box.setImplicitShapeDimensions(half - btVector3(CONVEX_DISTANCE_MARGIN,
+                                                            CONVEX_DISTANCE_MARGIN,
+                                                            CONVEX_DISTANCE_MARGIN));
+            box.setSafeMargin(half);
+            const float smallest = std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z});
+            box.setMargin(std::min(0.04f, smallest * 0.5f));
+            return true;
+        }
+        case ColliderGeometry::Kind::Sphere:
+            static_cast<btSphereShape&>(shape).setUnscaledRadius(g.radius);
+            return true;
+        case ColliderGeometry::Kind::Capsule:
+            return false;  // its margin is its radius, set only when made
+    }
+    return false;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
@@ -147,7 +186,7 @@ struct PhysicsWorld::Impl {
         Overlap overlap;
     };
 
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -450,7 +489,14 @@ struct PhysicsWorld::Impl {
             const ColliderGeometry g = c.WorldGeometry();
             BodyEntry* body = EntryOf(c.AttachedRigidbody());
             std::unique_ptr<btCollisionShape> oldShape;
-            if (!e.shape || !SameShape(g, e.shapeGeometry)) {
+            // A static solid or trigger resized: its shape changes in place, waking what
+            // rests where it was and where it is, as a new shape would.
+            const bool resized = e.shape && e.object && !e.body && !SameShape(g, e.shapeGeometry);
+            if (resized && !e.trigger) WakeAround(*e.object);
+            if (resized && ReshapeInPlace(*e.shape, g, e.shapeGeometry)) {
+                e.shapeGeometry = g;
+                if (!e.trigger) WakeAround(*e.object);
+            } else if (!e.shape || !SameShape(g, e.shapeGeometry)) {
                 oldShape = std::move(e.shape);
                 e.shape = MakeShape(g);
                 e.shapeGeometry = g;
@@ -697,7 +743,23 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld(World&) : impl_(std::make_unique<Impl>()) {}
+namespace {
+// Bullet's memory comes from the engine's block pool, set before its first allocation in the
+// process: the collision algorithms, pair caches and manifolds made and dropped as bodies
+// meet and part then reuse freed blocks. Pre-sized for a busy farm's worth of pairs.
+constexpr int kReservedBlocks = 64;
+constexpr size_t kReservedLargest = 8192;
+bool UseBlockPool() {
+    btAlignedAllocSetCustom(blockpool::Allocate, blockpool::Free);
+    blockpool::Reserve(16, kReservedLargest, kReservedBlocks);
+    return true;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World&) {
+    [[maybe_unused]] static const bool pooled = UseBlockPool();
+    impl_ = std::make_unique<Impl>();
+}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& e : impl_->colliders)

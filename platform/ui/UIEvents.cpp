@@ -245,9 +245,15 @@ SceneObject* UIEvents::HitTest(World& world, Vector2 screenPoint, Vector2 screen
     for (const auto& root : world.Roots()) CollectCanvases(*root, canvases);
     // Topmost first: higher sorting order, then later in hierarchy order.
     std::reverse(canvases.begin(), canvases.end());
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder > b->sortingOrder;
-    });
+    // A stable insertion sort (a handful of canvases): std::stable_sort would take a buffer
+    // from the heap at every press.
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        Canvas* canvas = canvases[i];
+        size_t j = i;
+        for (; j > 0 && canvases[j - 1]->sortingOrder < canvas->sortingOrder; --j)
+            canvases[j] = canvases[j - 1];
+        canvases[j] = canvas;
+    }
     for (Canvas* canvas : canvases) {
         const float scale = canvas->ScaleFactor(screenSize);
         const Vector2 point = screenPoint / scale;

@@ -107,9 +107,15 @@ void ScreenView::CaptureUi(World& world) {
     canvases.clear();
     for (const auto& root : world.Roots()) CollectCanvases(*root, canvases);
     // Drawn bottom first: sorting order, hierarchy order between equals.
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // A stable insertion sort (a handful of canvases): std::stable_sort would take a buffer
+    // from the heap every frame.
+    for (size_t i = 1; i < canvases.size(); ++i) {
+        Canvas* canvas = canvases[i];
+        size_t j = i;
+        for (; j > 0 && canvases[j - 1]->sortingOrder > canvas->sortingOrder; --j)
+            canvases[j] = canvases[j - 1];
+        canvases[j] = canvas;
+    }
     elementCount_ = 0;
     for (Canvas* canvas : canvases)
         CaptureTree(canvas->GameObject(), UIArea{0, 0, screen_.x, screen_.y}, true);

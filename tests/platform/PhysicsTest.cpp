@@ -408,6 +408,36 @@ INSTANTIATE_TEST_SUITE_P(Wake, PhysicsSleepTest,
                                            WakeCase{"Pushed", WakeCase::Pushed}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A collider scaled step by step (a crop plot growing) keeps answering at its new size: a
+// ground that grows taller lifts the crate asleep on it and rays meet its new top, and a zone
+// that shrinks off a body ends the overlap.
+TEST_F(PhysicsTest, ScaledCollidersTakeTheirNewSizeEveryStep) {
+    SceneObject* ground = world.CreateObject("Ground");
+    ground->AddComponent<BoxCollider>()->size = {20, 1, 20};  // top at y = 0.5
+    SceneObject* crate = world.CreateObject("Crate");
+    crate->GetTransform().Position({0, 1.5f, 0});
+    Rigidbody* rb = Body(crate, false, true);
+    crate->AddComponent<BoxCollider>();
+    SceneObject* zone = Box("Zone", {6, 1, 0}, true, false, {4, 2, 4});
+    SceneObject* visitor = Box("Visitor", {7.5f, 1, 0}, false, true, {0.5f, 0.5f, 0.5f});
+    Steps(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    ASSERT_EQ(Counts(zone).enters, 1);
+
+    for (int i = 1; i <= 20; ++i) {
+        ground->GetTransform().LocalScale({1, 1 + 0.1f * i, 1});  // top up to y = 1.5
+        zone->GetTransform().LocalScale({1 - 0.04f * i, 1, 1});   // down to 0.8 m wide
+        Steps(1);
+    }
+    Steps(60);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 2.0f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 5, 5}, Vector3::Down(), hit));
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+    EXPECT_EQ(Counts(zone).exits, 1);
+    EXPECT_EQ(Counts(visitor).exits, 1);
+}
+
 TEST_F(PhysicsTest, KinematicBodyPushesDynamicOne) {
     SceneObject* pusher = world.CreateObject("Pusher");
     Body(pusher, true, false);
