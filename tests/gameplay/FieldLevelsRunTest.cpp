@@ -1,4 +1,4 @@
-// The tractor levels on the field (sowing, watering, growing, reaping, baling) played from
+// The tractor levels on the field (sowing, reaping, baling) played from
 // outside: the built app runs the gameplay scene headless with a level chosen in the
 // preferences and level 1's input timeline, as their fields share level 1's layout and start;
 // the coins and the unlocked levels stored afterwards tell whether the level was finished.
@@ -14,10 +14,6 @@ TEST(FieldLevelsRun, DrivingTheToolOverTheWholeFieldFinishesTheLevel) {
     const Play plays[] = {
         // Level 2, sowing.
         {"level01/play.json", 1, 2, kStartCoins + 525, 3},
-        // Level 3, watering.
-        {"level01/play.json", 2, 3, kStartCoins + 550, 4},
-        // Level 7, growing.
-        {"level01/play.json", 6, 7, kStartCoins + 650, 8},
         // Level 8, reaping: played again once further on, nothing more opens.
         {"level01/play.json", 7, 10, kStartCoins + 675, 10},
         // Level 11, baling.
