@@ -1,6 +1,7 @@
-// The field levels with standing crops, played by level 1's timeline in the packaged gameplay
-// scene: the tractor's body presses the crops it stands on down, only where it is, and every
-// plot stands up again once the tractor has gone (a reaped one, hidden, stands again too).
+// The field levels with standing crops, played in the packaged gameplay scene by a timeline
+// that drives the tractor over them: the tractor's body presses the crops it stands on down,
+// only where it is, and every plot stands up again once the tractor has gone (a reaped one,
+// hidden, stands again too).
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,12 @@ void CollectCrops(platform::SceneObject& root, std::vector<CropSquash*>& out) {
 }
 
 struct Field {
-    int level;           // 0-based
-    const char* path;    // the level's content root
-    int pressedAtLeast;  // plots the four rows drive over before their tool reaches them
+    int level;             // 0-based
+    const char* path;      // the level's content root
+    const char* timeline;  // under tests/data/levels
+    double seconds;        // by then the tractor has left the plots and they stood up again
+    size_t plots;
+    int pressedAtLeast;  // plots the tractor drives over before its tool reaches them
 };
 
 struct Seen {
@@ -46,9 +50,12 @@ struct Seen {
 
 TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgain) {
     const Field fields[] = {
-        {2, "Levels/Level03", 4},  // seedlings, watered
-        {6, "Levels/Level07", 4},  // green wheat, grown
-        {7, "Levels/Level08", 4},  // ripe wheat, reaped
+        // Seedlings, watered: the rows west of the oak, then off to the well.
+        {2, "Levels/Level03", "level03/west-rows.json", 80, 20, 4},
+        // Green wheat, grown: the whole Far Field, then off to the pen.
+        {6, "Levels/Level07", "level07/far-field.json", 140, 72, 4},
+        // Ripe wheat, reaped: level 1's four rows.
+        {7, "Levels/Level08", "level01/play.json", 33, 16, 4},
     };
     for (const Field& field : fields) {
         SCOPED_TRACE(field.path);
@@ -59,7 +66,7 @@ TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgai
         platform::InstallPhysics(world);
         std::string error;
         auto timeline = platform::InputTimeline::LoadFile(
-            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / "level01" / "play.json",
+            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / field.timeline,
             &error);
         ASSERT_TRUE(timeline) << error;
         platform::InstallInput(world, nullptr,
@@ -73,8 +80,7 @@ TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgai
         platform::SceneObject* tractor = nullptr;
         std::vector<CropSquash*> crops;
         std::vector<Seen> seen;
-        // The rows are driven by 30 s; then 3 s for the last pressed plot to stand again.
-        for (int frame = 0; frame < static_cast<int>(33.0 / coretest::kFrame); ++frame) {
+        for (int frame = 0; frame < static_cast<int>(field.seconds / coretest::kFrame); ++frame) {
             world.Step(coretest::kFrame);
             if (!level && (level = world.Find(field.path))) {
                 CollectCrops(*level, crops);
@@ -96,7 +102,7 @@ TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgai
             }
         }
         ASSERT_TRUE(level && tractor);
-        ASSERT_EQ(crops.size(), 16u);
+        ASSERT_EQ(crops.size(), field.plots);
 
         int pressed = 0;
         for (size_t i = 0; i < crops.size(); ++i) {
