@@ -66,8 +66,7 @@ TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgai
         platform::InstallPhysics(world);
         std::string error;
         auto timeline = platform::InputTimeline::LoadFile(
-            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / field.timeline,
-            &error);
+            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / field.timeline, &error);
         ASSERT_TRUE(timeline) << error;
         platform::InstallInput(world, nullptr,
                                std::make_shared<platform::InputTimeline>(*timeline));
