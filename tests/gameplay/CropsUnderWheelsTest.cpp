@@ -1,7 +1,7 @@
-// The field levels with standing crops, played by an input timeline in the packaged gameplay
-// scene (level 1's for the fields laid out as its own, level 8's own for the Far Field): the
-// tractor's body presses the crops it stands on down, only where it is, and every plot stands
-// up again once the tractor has gone (a reaped one, hidden, stands again too).
+// The field levels with standing crops, played in the packaged gameplay scene by a timeline
+// that drives the tractor over them: the tractor's body presses the crops it stands on down,
+// only where it is, and every plot stands up again once the tractor has gone (a reaped one,
+// hidden, stands again too).
 
 #include <gtest/gtest.h>
 
@@ -32,12 +32,12 @@ void CollectCrops(platform::SceneObject& root, std::vector<CropSquash*>& out) {
 }
 
 struct Field {
-    int level;           // 0-based
-    const char* path;    // the level's content root
-    const char* played;  // the timeline, under tests/data/levels/
-    double seconds;      // the rows it drives, and 3 s for the last pressed plot to stand again
-    size_t plots;        // the field's crop plots
-    int pressedAtLeast;  // plots driven over before their tool reaches them
+    int level;             // 0-based
+    const char* path;      // the level's content root
+    const char* timeline;  // under tests/data/levels
+    double seconds;        // by then the tractor has left the plots and they stood up again
+    size_t plots;
+    int pressedAtLeast;  // plots the tractor drives over before its tool reaches them
 };
 
 struct Seen {
@@ -50,8 +50,10 @@ struct Seen {
 
 TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgain) {
     const Field fields[] = {
-        {2, "Levels/Level03", "level01/play.json", 33, 16, 4},  // seedlings, watered
-        {6, "Levels/Level07", "level01/play.json", 33, 16, 4},  // green wheat, grown
+        // Seedlings, watered: the rows west of the oak, then off to the well.
+        {2, "Levels/Level03", "level03/west-rows.json", 80, 20, 4},
+        // Green wheat, grown: the whole Far Field, then off to the pen.
+        {6, "Levels/Level07", "level07/far-field.json", 140, 72, 4},
         // Ripe wheat, reaped: the walk and the drive out, then two rows and a turn.
         {7, "Levels/Level08", "level08/reap-start.json", 75, 48, 4},
     };
@@ -64,7 +66,7 @@ TEST(CropsUnderWheelsTest, TheTractorPressesTheCropsItStandsOnAndTheyStandUpAgai
         platform::InstallPhysics(world);
         std::string error;
         auto timeline = platform::InputTimeline::LoadFile(
-            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / field.played, &error);
+            std::filesystem::path(TILLBROOK_TEST_DATA) / "levels" / field.timeline, &error);
         ASSERT_TRUE(timeline) << error;
         platform::InstallInput(world, nullptr,
                                std::make_shared<platform::InputTimeline>(*timeline));

@@ -1,8 +1,7 @@
-// The tractor levels on the field (watering, growing, reaping, baling) played from
-// outside: the built app runs the gameplay scene headless with a level chosen in the
-// preferences and level 1's input timeline, as their fields share level 1's layout and start;
-// the coins and the unlocked levels stored afterwards tell whether the level was finished.
-// Levels 8 and 11 have their own layouts: here only what does not finish them.
+// The tractor levels on the field played from outside, for what does not finish them: the
+// built app runs the gameplay scene headless with a level chosen in the preferences and a
+// short input timeline; the coins and the unlocked levels stored afterwards tell whether the
+// level was finished. (Finishing each level is LevelTimelinesRun's.)
 
 #include <gtest/gtest.h>
 
@@ -17,12 +16,8 @@
 using levelrun::kStartCoins;
 using levelrun::Play;
 
-TEST(FieldLevelsRun, DrivingTheToolOverTheWholeFieldFinishesTheLevel) {
+TEST(FieldLevelsRun, SittingInTheCabWithoutDrivingFinishesNothing) {
     const Play plays[] = {
-        // Level 3, watering.
-        {"level01/play.json", 2, 3, kStartCoins + 550, 4},
-        // Level 7, growing.
-        {"level01/play.json", 6, 7, kStartCoins + 650, 8},
         // In the cab but never driven: the baler never hitched, the hay unbaled, the level
         // unfinished.
         {"level11/cab-only.json", 10, 11, kStartCoins, 11},
