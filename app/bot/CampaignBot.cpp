@@ -49,6 +49,8 @@ std::optional<int> CampaignBot::Stuck(const std::string& what) {
 
 std::optional<int> CampaignBot::BeforeFrame(platform::World& world) {
     hands_.BeginFrame();
+    // A person looks and decides some thirty times a second; the hands keep what they hold.
+    if (++frame_ % kFramesPerLook != 0) return std::nullopt;
     view_.Capture(world);
     trace_.Frame(view_);
     if (view_.SceneName() != scene_) {

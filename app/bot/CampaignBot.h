@@ -87,6 +87,8 @@ private:
     bool pausedThisLevel_ = false;
     std::string stuckLine_;
     std::chrono::steady_clock::time_point wallStart_;
+    static constexpr int kFramesPerLook = 2;
+    long long frame_ = 0;
 };
 
 }  // namespace bot

@@ -31,6 +31,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     else
         world_->roots_.push_back(std::move(owned));
     if (worldPositionStays) transform_->SetPositionAndRotation(position, rotation);
+    transform_->MarkChanged();
     if (building_) return;
     const bool was = activeInHierarchy_;
     world_->RefreshHierarchy(*this);

@@ -1,5 +1,7 @@
 #include "platform/core/Transform.h"
 
+#include <algorithm>
+
 #include "platform/core/SceneObject.h"
 
 namespace platform {
@@ -18,6 +20,13 @@ Matrix4 Transform::LocalToWorld() const {
     return parent ? parent->LocalToWorld() * local : local;
 }
 
+uint64_t Transform::ChainStamp() const {
+    uint64_t latest = stamp_;
+    for (const SceneObject* o = GameObject().Parent(); o; o = o->Parent())
+        latest = std::max(latest, o->GetTransform().stamp_);
+    return latest;
+}
+
 Vector3 Transform::Position() const {
     const Transform* parent = Parent();
     return parent ? parent->TransformPoint(localPosition_) : localPosition_;
@@ -26,6 +35,7 @@ Vector3 Transform::Position() const {
 void Transform::Position(Vector3 world) {
     const Transform* parent = Parent();
     localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+    MarkChanged();
 }
 
 Quaternion Transform::Rotation() const {
@@ -36,6 +46,7 @@ Quaternion Transform::Rotation() const {
 void Transform::Rotation(Quaternion world) {
     const Transform* parent = Parent();
     localRotation_ = parent ? Quaternion::Inverse(parent->Rotation()) * world : world;
+    MarkChanged();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {

@@ -154,6 +154,12 @@ struct PhysicsWorld::Impl {
         int childIndex = -1;                        // solid collider of a body: compound index
         Vector3 localPosition;                      // ... and its placement on the body
         Quaternion localRotation;
+        // What the last step took up, to pass over a collider that has not changed since: its
+        // placement's stamp, its own shape fields and the set of bodies it could belong to.
+        uint64_t chainStamp = 0;
+        ColliderGeometry localShape;
+        Vector3 localCenter;
+        uint64_t bodiesVersion = 0;
     };
 
     struct BodyEntry {
@@ -195,6 +201,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     uint32_t serial = 0;
+    uint64_t bodiesVersion = 0;  // moves on as bodies come and go
     int maxDepth = 0;
     std::vector<Overlap> overlaps, current, next;  // sorted by key
     std::vector<Event> events;
@@ -288,6 +295,7 @@ struct PhysicsWorld::Impl {
         auto b = std::make_unique<BodyEntry>();
         b->rb = &rb;
         b->id = ++serial;
+        ++bodiesVersion;
         b->compound = std::make_unique<btCompoundShape>(false);
         btRigidBody::btRigidBodyConstructionInfo info(rb.mass, nullptr, b->compound.get());
         b->body = std::make_unique<btRigidBody>(info);
@@ -312,6 +320,7 @@ struct PhysicsWorld::Impl {
         if (slot < 0 || slot >= static_cast<int32_t>(bodies.size()) ||
             bodies[slot]->rb.Get() != &rb)
             return;
+        ++bodiesVersion;
         BodyEntry& b = *bodies[slot];
         // Its colliders find their new place at the next step.
         for (auto& e : colliders)
@@ -486,6 +495,18 @@ struct PhysicsWorld::Impl {
             ColliderEntry& e = *ep;
             Collider& c = *e.collider.Get();
             e.layer = c.GameObject().Layer();
+            // Nothing about it changed: most of a farm's colliders stand still for good.
+            const uint64_t stamp = c.GetTransform().ChainStamp();
+            ColliderGeometry local;
+            c.LocalShape(local);
+            if (e.placed && stamp == e.chainStamp && e.bodiesVersion == bodiesVersion &&
+                c.isTrigger == e.trigger && local == e.localShape && c.center == e.localCenter &&
+                !(e.body && e.body->shapeDirty))
+                continue;
+            e.chainStamp = stamp;
+            e.localShape = local;
+            e.localCenter = c.center;
+            e.bodiesVersion = bodiesVersion;
             const ColliderGeometry g = c.WorldGeometry();
             BodyEntry* body = EntryOf(c.AttachedRigidbody());
             std::unique_ptr<btCollisionShape> oldShape;
