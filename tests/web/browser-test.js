@@ -210,7 +210,7 @@ async function playLevel(page, done, seconds) {
   const thumbs = new Thumbs(page);
   const panels = ['HUD/ObjectivePanel/OkBtn', 'HUD/PausePanel/ResumeBtn', 'HUD/RespawnPanel/RespawnBtn'];
   let rightSign = 1, calibrated = false, lastHeading = null, steering = 0;
-  let pass = null, passAt = 0, passes = 0, lastTrace = 0, mode = '';
+  let pass = null, passAt = 0, passes = 0, lastTrace = 0, mode = '', ran = false, pulse = 0;
   const end = Date.now() + seconds * 1000;
   try {
     while (Date.now() < end) {
@@ -218,6 +218,10 @@ async function playLevel(page, done, seconds) {
       const finished = s && done(s);
       if (finished) return finished;
       if (!s) { await pause(100); continue; }
+      if (s.pressable.some((e) => e.path.startsWith('HUD/FailPanel/'))) {
+        await shot(page, 'level1-failed');
+        return null;
+      }
       const panel = panels.map((p) => pressable(s, p)).find((e) => e) ||
         ['GetInBtn', 'MountBtn'].map((p) => pressable(s, p)).find((e) => e && e.interactable);
       if (panel || detours.some((d) => pressable(s, d))) {
@@ -250,10 +254,18 @@ async function playLevel(page, done, seconds) {
         await shot(page, `level1-${mode}`);
       }
       if (!me || mode === 'waiting') { await thumbs.lift(); await pause(100); continue; }
+      // On foot a player runs where the way is long: RUN once, it stays on.
+      if (walking && !ran && pressable(s, 'HUD/HUDCanvas/RunBtn')) {
+        ran = true;
+        await thumbs.lift();
+        await tap(page, 'HUD/HUDCanvas/RunBtn');
+        continue;
+      }
       const at = [me.x, me.z];
       if (Date.now() - lastTrace > 5000) {
         lastTrace = Date.now();
-        log(`${mode} at ${me.x.toFixed(1)}, ${me.z.toFixed(1)} heading ${me.heading.toFixed(0)}`);
+        log(`${mode} at ${me.x.toFixed(1)}, ${me.z.toFixed(1)} heading ${me.heading.toFixed(0)}, ` +
+          `${countdown(s)} s left, ${progressOf(s)}% done`);
       }
 
       // Where to go: the field pass while the field's percentage shows, else the target.
@@ -289,7 +301,9 @@ async function playLevel(page, done, seconds) {
         lastHeading = me.heading;
         const err = wrap(bearing - me.heading);
         steering = Math.abs(err) < 6 ? 0 : Math.sign(err) * rightSign;
-        await thumbs.set({gas: 'HUD/RCCCanvas/Gas',
+        // Half the gas in a sharp turn, so the screen's late answer does not carry it wide
+        // (it turns only while it rolls).
+        await thumbs.set({gas: Math.abs(err) < 45 || ++pulse % 2 ? 'HUD/RCCCanvas/Gas' : null,
           steer: steering > 0 ? 'HUD/RCCCanvas/SteerRight' : steering < 0 ? 'HUD/RCCCanvas/SteerLeft' : null});
       } else if (riding) {
         const err = wrap(bearing - me.heading);
