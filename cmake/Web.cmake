@@ -78,8 +78,11 @@ target_link_options(tillbrook_web PRIVATE
   "SHELL:--shell-file ${WEB_DIR}/index.html"
   "SHELL:--pre-js ${WEB_DIR}/prejs.js"
   "SHELL:--js-library ${WEB_DIR}/library.js")
+# The package is written at link time: any scene or asset changed links the page again.
+file(GLOB_RECURSE WEB_PACKAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*
+  ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET tillbrook_web APPEND PROPERTY LINK_DEPENDS
-  ${WEB_DIR}/index.html ${WEB_DIR}/prejs.js ${WEB_DIR}/library.js)
+  ${WEB_DIR}/index.html ${WEB_DIR}/prejs.js ${WEB_DIR}/library.js ${WEB_PACKAGE_FILES})
 
 # The page's other files beside it.
 add_custom_command(TARGET tillbrook_web POST_BUILD

@@ -430,7 +430,8 @@ async function main() {
     await pause(200);
     const after = countdown(await screen(page));
     log(`countdown ${before} s before hiding, ${whileHidden} s after ${(Date.now() - hiddenAt) / 1000} s hidden, ${after} s shown again`);
-    if (Math.abs(before - after) > 1 || whileHidden !== before)
+    // A second may tick as the page hides; four seconds hidden must not count.
+    if (Math.abs(before - after) > 1 || Math.abs(before - whileHidden) > 1 || whileHidden < after)
       throw new Error(`the countdown ran while the page was hidden: ${before} -> ${whileHidden} -> ${after}`);
     await shot(page, 'shown-again');
 
