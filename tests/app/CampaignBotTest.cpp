@@ -32,17 +32,6 @@ std::string ReadFile(const fs::path& file) {
     return text.str();
 }
 
-// Every level's reward, in the order the level catalogue lists them.
-std::vector<long long> LevelRewards() {
-    const std::string scene = ReadFile(kSource / "scenes/Gameplay.json");
-    std::vector<long long> rewards;
-    const std::regex reward(R"re("Reward":\s*(\d+))re");
-    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), reward);
-         it != std::sregex_iterator(); ++it)
-        rewards.push_back(std::stoll((*it)[1]));
-    return rewards;
-}
-
 struct Purchase {
     std::string screen;
     int index;
@@ -91,7 +80,7 @@ void ExpectWholeCampaign(const fs::path& data, const apptest::Result& r) {
     std::map<std::string, std::string> ints = levelrun::StoredInts(data);
     EXPECT_EQ(ints[PrefsConstants::UnlockedLevels], "12");
 
-    const std::vector<long long> rewards = LevelRewards();
+    const std::vector<long long> rewards = levelrun::LevelRewards();
     ASSERT_EQ(rewards.size(), 12u);
     long long expected = 0;
     for (long long reward : rewards) expected += reward;

@@ -7,7 +7,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +49,20 @@ inline std::map<std::string, std::string> StoredInts(const std::filesystem::path
     }
     sqlite3_close(db);
     return ints;
+}
+
+// Every level's reward, in the order the level catalogue lists them.
+inline std::vector<long long> LevelRewards() {
+    std::ifstream in(std::filesystem::path(TILLBROOK_SOURCE_DIR) / "scenes/Gameplay.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string scene = text.str();
+    std::vector<long long> rewards;
+    const std::regex reward(R"re("Reward":\s*(\d+))re");
+    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), reward);
+         it != std::sregex_iterator(); ++it)
+        rewards.push_back(std::stoll((*it)[1]));
+    return rewards;
 }
 
 inline constexpr int kStartCoins = 120;

@@ -25,25 +25,11 @@ namespace fs = std::filesystem;
 // What the daily reward pays on a store that has never claimed it; the bot claims it.
 constexpr long long kFirstDayReward = 100;
 
-// Every level's reward, in the order the level catalogue lists them.
-std::vector<long long> LevelRewards() {
-    std::ifstream in(fs::path(TILLBROOK_SOURCE_DIR) / "scenes/Gameplay.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string scene = text.str();
-    std::vector<long long> rewards;
-    const std::regex reward(R"re("Reward":\s*(\d+))re");
-    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), reward);
-         it != std::sregex_iterator(); ++it)
-        rewards.push_back(std::stoll((*it)[1]));
-    return rewards;
-}
-
 class LevelTimelinesRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelTimelinesRun, TheRecordedRunFinishesTheLevelAndPaysIt) {
     const int level = GetParam();
-    const std::vector<long long> rewards = LevelRewards();
+    const std::vector<long long> rewards = levelrun::LevelRewards();
     ASSERT_EQ(rewards.size(), size_t(PrefsConstants::TotalLevels));
     char name[32];
     std::snprintf(name, sizeof name, "level%02d/finish.json", level);
