@@ -120,16 +120,19 @@ std::string StoreDigest(const fs::path& dataDir) {
     }
     // No store yet is a state of its own, not the empty store.
     if (!read) digest.Add(std::string_view("no store"));
-    return "fnv1a64:" + digest.Hex();
+    return "digest64:" + digest.Hex();
 }
 
-StateDigester::StateDigester(fs::path dataDir) : dataDir_(std::move(dataDir)) {
+StateDigester::StateDigester(fs::path dataDir)
+    : dataDir_(std::move(dataDir)),
+      storedRows_(std::make_unique<platform::StoredRowsReader>(dataDir_)) {
     std::error_code ec;
     const uintmax_t size = fs::file_size(dataDir_ / kAnalyticsFile, ec);
     analyticsStart_ = ec ? 0 : size;
+    analyticsRead_ = analyticsStart_;
 }
 
-StateCheck StateDigester::Take(const platform::World& world) const {
+StateCheck StateDigester::Take(const platform::World& world) {
     StateCheck check;
     check.time = world.Clock().time;
     check.frame = world.Clock().frameCount;
@@ -142,9 +145,7 @@ StateCheck StateDigester::Take(const platform::World& world) const {
     // in memory for its write.
     platform::Digest prefs;
     platform::PreferenceStore& store = platform::Preferences();
-    std::vector<platform::StoredRow> rows;
-    platform::ReadStoredRows(dataDir_, rows);
-    for (const platform::StoredRow& row : rows) {
+    for (const platform::StoredRow& row : storedRows_->Rows()) {
         const std::string& key = row.key;
         if (!store.HasKey(key)) continue;
         prefs.Add(key);
@@ -159,14 +160,25 @@ StateCheck StateDigester::Take(const platform::World& world) const {
     }
     check.prefs = prefs.Hex();
 
-    platform::Digest analytics;
-    std::ifstream log(dataDir_ / kAnalyticsFile, std::ios::binary);
-    if (log && log.seekg(static_cast<std::streamoff>(analyticsStart_))) {
-        char buffer[4096];
-        while (log.read(buffer, sizeof buffer) || log.gcount() > 0)
-            analytics.Add(buffer, static_cast<size_t>(log.gcount()));
+    // The log only grows: what was digested before is carried on, and only what was
+    // appended since is read. A shorter log (cleared) is read again from the start.
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(dataDir_ / kAnalyticsFile, ec);
+    if (ec || size < analyticsRead_) {
+        analyticsDigest_ = {};
+        analyticsRead_ = analyticsStart_;
     }
-    check.analytics = analytics.Hex();
+    if (!ec && size > analyticsRead_) {
+        std::ifstream log(dataDir_ / kAnalyticsFile, std::ios::binary);
+        if (log && log.seekg(static_cast<std::streamoff>(analyticsRead_))) {
+            char buffer[4096];
+            while (log.read(buffer, sizeof buffer) || log.gcount() > 0) {
+                analyticsDigest_.Add(buffer, static_cast<size_t>(log.gcount()));
+                analyticsRead_ += static_cast<uintmax_t>(log.gcount());
+            }
+        }
+    }
+    check.analytics = analyticsDigest_.Hex();
     return check;
 }
 

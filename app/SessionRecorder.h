@@ -12,12 +12,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/core/WorldDigest.h"
 #include "platform/input/InputRecorder.h"
+#include "platform/prefs/StoredRows.h"
 
 namespace app {
 
@@ -52,11 +55,15 @@ std::string StoreDigest(const std::filesystem::path& dataDir);
 class StateDigester {
 public:
     explicit StateDigester(std::filesystem::path dataDir);
-    StateCheck Take(const platform::World& world) const;
+    StateCheck Take(const platform::World& world);
 
 private:
     std::filesystem::path dataDir_;
+    std::unique_ptr<platform::StoredRowsReader> storedRows_;
     uintmax_t analyticsStart_ = 0;
+    // The log digested so far: it only grows, so each check reads what was appended.
+    platform::Digest analyticsDigest_;
+    uintmax_t analyticsRead_ = 0;
 };
 
 class SessionRecorder final : public platform::InputRecorder, public platform::FrameSystem {

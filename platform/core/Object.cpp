@@ -2,11 +2,6 @@
 
 namespace platform {
 
-std::vector<ObjectRegistry::Entry>& ObjectRegistry::Table() {
-    static std::vector<Entry> table;
-    return table;
-}
-
 std::vector<uint32_t>& ObjectRegistry::FreeSlots() {
     static std::vector<uint32_t> free;
     return free;

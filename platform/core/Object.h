@@ -45,7 +45,11 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Entry>& Table();
+    // Inline: every handle's look-up goes through it.
+    static std::vector<Entry>& Table() {
+        static std::vector<Entry> table;
+        return table;
+    }
     static std::vector<uint32_t>& FreeSlots();
 };
 

@@ -21,10 +21,12 @@ Matrix4 Transform::LocalToWorld() const {
 }
 
 uint64_t Transform::ChainStamp() const {
-    uint64_t latest = stamp_;
-    for (const SceneObject* o = GameObject().Parent(); o; o = o->Parent())
-        latest = std::max(latest, o->GetTransform().stamp_);
-    return latest;
+    // Any change anywhere moves the clock on, so an answer taken at this clock still holds.
+    if (chainAt_ == clock_) return chain_;
+    const Transform* parent = Parent();
+    chain_ = parent ? std::max(stamp_, parent->ChainStamp()) : stamp_;
+    chainAt_ = clock_;
+    return chain_;
 }
 
 Vector3 Transform::Position() const {

@@ -75,6 +75,9 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::One();
     uint64_t stamp_ = ++clock_;
+    // ChainStamp as of clock value chainAt_: siblings under one parent share its walk.
+    mutable uint64_t chain_ = 0;
+    mutable uint64_t chainAt_ = 0;
     static inline uint64_t clock_ = 0;
 };
 

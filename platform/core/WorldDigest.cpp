@@ -2,15 +2,24 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
+
 #include "platform/core/World.h"
 
 namespace platform {
 
 void Digest::Add(const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash_ ^= bytes[i];
-        hash_ *= 0x100000001b3ull;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);  // little-endian on every target we build
+        Mix(word);
+    }
+    if (i < size) {
+        uint64_t tail = 0;
+        std::memcpy(&tail, bytes + i, size - i);
+        Mix(tail ^ (uint64_t(size - i) << 56));
     }
 }
 

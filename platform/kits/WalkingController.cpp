@@ -23,6 +23,17 @@ void WalkingController::Reflect(ClassBuilder<WalkingController>& b) {
 }
 TB_REGISTER_CLASS(WalkingController)
 
+// The scene's rig, looked up again only when the one found last is gone or switched off: a
+// search of the whole scene every frame of walking costs more than the walk.
+FollowCameraRig* WalkingController::Rig() {
+    FollowCameraRig* rig = rig_.Get();
+    if (!rig || !rig->IsActiveAndEnabled()) {
+        rig = GetWorld().FindObjectOfType<FollowCameraRig>();
+        rig_ = rig;
+    }
+    return rig;
+}
+
 void WalkingController::Update() {
     currentSpeed_ = 0;
     if (!canControl) return;
@@ -35,7 +46,7 @@ void WalkingController::Update() {
     float cameraHeading = 0;
     if (SceneObject* cam = cameraTransform.Get())
         cameraHeading = detail::Heading(cam->GetTransform().Rotation());
-    else if (FollowCameraRig* rig = GetWorld().FindObjectOfType<FollowCameraRig>())
+    else if (FollowCameraRig* rig = Rig())
         cameraHeading = rig->LookAngle();
     const Vector3 direction = detail::Yaw(cameraHeading) * move;
 

@@ -1,13 +1,15 @@
 #pragma once
 // The walking farmer: moves its object on the ground plane from the WalkX / WalkY axes,
 // relative to the heading of the camera (cameraTransform, else the first active
-// FollowCameraRig, else the world axes), at walkSpeed or runSpeed, and turns it to face
-// where it goes (turnSpeed degrees per second; 0 turns at once).
+// FollowCameraRig, kept while it stays active, else the world axes), at walkSpeed or runSpeed, and
+// turns it to face where it goes (turnSpeed degrees per second; 0 turns at once).
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform::kits {
+
+class FollowCameraRig;
 
 class WalkingController : public Component {
     TB_CLASS(WalkingController, Component)
@@ -29,7 +31,10 @@ class WalkingController : public Component {
     float CurrentSpeed() const { return currentSpeed_; }
 
 private:
+    FollowCameraRig* Rig();
+
     float currentSpeed_ = 0;
+    Handle<FollowCameraRig> rig_;
 };
 
 }  // namespace platform::kits

@@ -63,6 +63,28 @@ struct Navigation final : FrameSystem {
     NavMeshInput input;  // kept between builds: collecting again reuses its storage
     dtPolyRef polys[kMaxPolys];
     float straight[kMaxCorners * 3];
+    // Moves on whenever the mesh or its query may answer differently.
+    uint64_t revision = 0;
+    // The last path asked for and its answer, its corners left in `straight`: a route
+    // asked again from where it was, with the mesh unchanged, is the same route.
+    struct LastPath {
+        bool valid = false;
+        uint64_t revision = 0;
+        Vector3 from, to;
+        int areaMask = 0;
+        bool found = false, partial = false;
+        int cornerCount = 0;
+    } last;
+    // The mesh point found for the last path's end: a route's target mostly stands still
+    // while the one who follows it moves.
+    struct LastEnd {
+        bool valid = false;
+        uint64_t revision = 0;
+        Vector3 to;
+        int areaMask = 0;
+        dtPolyRef ref = 0;
+        float point[3] = {};
+    } lastEnd;
 };
 
 // As for physics: a world gives no notice when it goes, so its entry stays until a world
@@ -84,6 +106,7 @@ Navigation* Current() {
 // changed are built again.
 void Build(Navigation& nav, int maxTiles) {
     const uint64_t version = Collider::NavigationVersion();
+    ++nav.revision;
     if (nav.targetVersion != version) ++nav.buildCount;
     nav.targetVersion = version;
     NavMeshBuilder::Collect(*nav.world, nav.input);
@@ -113,6 +136,11 @@ dtNavMeshQuery* Ready(Navigation* nav) {
     return nav->queryReady ? nav->query.get() : nullptr;
 }
 
+// Exactly the same point: a memo must not answer for a point merely near.
+bool SamePoint(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
 dtQueryFilter Filter(int areaMask) {
     dtQueryFilter filter;
     filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
@@ -127,15 +155,39 @@ bool NavMesh::CalculatePath(Vector3 from, Vector3 to, int areaMask, NavMeshPath&
     Navigation* nav = Current();
     dtNavMeshQuery* query = Ready(nav);
     if (!query) return false;
+    auto give = [&](int cornerCount, bool partial) {
+        path.corners_.resize(static_cast<size_t>(cornerCount));
+        for (int i = 0; i < cornerCount; ++i)
+            path.corners_[i] = {nav->straight[3 * i], nav->straight[3 * i + 1],
+                                nav->straight[3 * i + 2]};
+        path.status_ = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    };
+    Navigation::LastPath& last = nav->last;
+    if (last.valid && last.revision == nav->revision && last.areaMask == areaMask &&
+        SamePoint(last.from, from) && SamePoint(last.to, to)) {
+        if (!last.found) return false;
+        give(last.cornerCount, last.partial);
+        return true;
+    }
+    last = {true, nav->revision, from, to, areaMask};
     const dtQueryFilter filter = Filter(areaMask);
 
     const float start[3] = {from.x, from.y, from.z};
     const float end[3] = {to.x, to.y, to.z};
     dtPolyRef startRef = 0, endRef = 0;
     float startPoint[3], endPoint[3];
+    Navigation::LastEnd& lastEnd = nav->lastEnd;
+    if (!(lastEnd.valid && lastEnd.revision == nav->revision && lastEnd.areaMask == areaMask &&
+          SamePoint(lastEnd.to, to))) {
+        lastEnd = {true, nav->revision, to, areaMask};
+        if (dtStatusFailed(
+                query->findNearestPoly(end, kSearchExtents, &filter, &lastEnd.ref, lastEnd.point)))
+            lastEnd.ref = 0;
+    }
+    endRef = lastEnd.ref;
+    std::copy(lastEnd.point, lastEnd.point + 3, endPoint);
     if (dtStatusFailed(
             query->findNearestPoly(start, kSearchExtents, &filter, &startRef, startPoint)) ||
-        dtStatusFailed(query->findNearestPoly(end, kSearchExtents, &filter, &endRef, endPoint)) ||
         !startRef || !endRef)
         return false;
 
@@ -153,11 +205,10 @@ bool NavMesh::CalculatePath(Vector3 from, Vector3 to, int areaMask, NavMeshPath&
                                                kMaxCorners)) ||
         cornerCount == 0)
         return false;
-    path.corners_.resize(static_cast<size_t>(cornerCount));
-    for (int i = 0; i < cornerCount; ++i)
-        path.corners_[i] = {nav->straight[3 * i], nav->straight[3 * i + 1],
-                            nav->straight[3 * i + 2]};
-    path.status_ = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    last.found = true;
+    last.partial = partial;
+    last.cornerCount = cornerCount;
+    give(cornerCount, partial);
     return true;
 }
 

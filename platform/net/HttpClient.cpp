@@ -224,6 +224,7 @@ struct HttpClient::Impl {
     }
 
     void Poll(uint64_t frame) {
+        if (transfers.empty()) return;  // most frames: nothing in flight to drive
         Perform();
         // A request nobody holds any more is not worth finishing.
         for (auto& t : transfers)

@@ -49,9 +49,14 @@ btTransform Pose(Vector3 p, Quaternion q) {
     return btTransform(ToBt(q), ToBt(p));
 }
 
+// Two rotations this close (their dot product) count as one: about 0.16 degrees apart. A
+// float's dot product of a rotation with its own re-derived copy often comes out a bit below
+// 1, so a tighter bound would take every turned body for moved and keep it awake for good.
+constexpr float kRotationDotEpsilon = 1e-6f;
+
 bool SamePose(Vector3 p0, Quaternion q0, Vector3 p1, Quaternion q1) {
     return Vector3::ApproxEqual(p0, p1, kPoseEpsilon) &&
-           std::fabs(Quaternion::Dot(q0, q1)) >= 1.0f - kPoseEpsilon * kPoseEpsilon;
+           std::fabs(Quaternion::Dot(q0, q1)) >= 1.0f - kRotationDotEpsilon;
 }
 
 // Sizes re-derived from a rotating object's matrix wobble in the last bits; a shape is only
@@ -120,6 +125,32 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
             return std::make_unique<btCapsuleShape>(g.radius, 2 * g.halfHeight);
     }
     return nullptr;
+}
+
+// Refreshes an object's bounds in the broadphase only when it can have moved: an awake
+// dynamic body every step, anything else when its pose or shape was set since its bounds were
+// last taken (Bullet counts those sets as the object's revision). Bullet's own loop takes the
+// bounds of every object every step; most of a farm's colliders stand still for good.
+class StillBoundsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            const bool simulated = o->isActive() && !o->isStaticOrKinematicObject();
+            const int revision = o->getUpdateRevisionInternal();
+            if (!simulated && o->getUserIndex3() == revision) continue;
+            o->setUserIndex3(revision);
+            updateSingleAabb(o);
+        }
+    }
+};
+
+// Marks an object's bounds as stale after a change Bullet does not count (a shape changed in
+// place, a compound's children moved).
+void TouchBounds(btCollisionObject& o) {
+    o.setWorldTransform(btTransform(o.getWorldTransform()));
 }
 
 // Registry of the worlds that have physics. A world gives no notice when it goes, so an entry
@@ -196,7 +227,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    StillBoundsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
@@ -417,6 +448,7 @@ struct PhysicsWorld::Impl {
             b.compound->addChildShape(Pose(e.localPosition, e.localRotation), e.shape.get());
         }
         b.shapeDirty = false;
+        TouchBounds(*b.body);
         if (Rigidbody* rb = b.rb.Get()) ApplySettings(b, *rb, true);
     }
 
@@ -516,6 +548,7 @@ struct PhysicsWorld::Impl {
             if (resized && !e.trigger) WakeAround(*e.object);
             if (resized && ReshapeInPlace(*e.shape, g, e.shapeGeometry)) {
                 e.shapeGeometry = g;
+                TouchBounds(*e.object);
                 if (!e.trigger) WakeAround(*e.object);
             } else if (!e.shape || !SameShape(g, e.shapeGeometry)) {
                 oldShape = std::move(e.shape);
@@ -554,9 +587,10 @@ struct PhysicsWorld::Impl {
                 if (!SamePose(lp, lr, e.localPosition, e.localRotation)) {
                     e.localPosition = lp;
                     e.localRotation = lr;
-                    if (!e.body->shapeDirty && e.childIndex >= 0)
+                    if (!e.body->shapeDirty && e.childIndex >= 0) {
                         e.body->compound->updateChildTransform(e.childIndex, Pose(lp, lr));
-                    else
+                        TouchBounds(*e.body->body);
+                    } else
                         e.body->shapeDirty = true;
                 }
             }
@@ -574,8 +608,10 @@ struct PhysicsWorld::Impl {
             const Quaternion q = t.Rotation();
             if (b.kinematic) {
                 // The interpolation pose stays at the last one, so Bullet sees the move as
-                // a velocity and pushes what is in the way.
-                body.setWorldTransform(Pose(p, q));
+                // a velocity and pushes what is in the way. A pose set again unchanged would
+                // only make its bounds look stale.
+                const btTransform pose = Pose(p, q);
+                if (!(pose == body.getWorldTransform())) body.setWorldTransform(pose);
             } else if (!SamePose(p, q, b.lastPosition, b.lastRotation)) {
                 body.setWorldTransform(Pose(p, q));  // teleported by game code
                 body.setInterpolationWorldTransform(body.getWorldTransform());

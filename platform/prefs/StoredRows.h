@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace platform {
 
 struct StoredRow {
@@ -21,5 +24,31 @@ struct StoredRow {
 
 // False when the folder holds no store or it cannot be read.
 bool ReadStoredRows(const std::filesystem::path& dataDir, std::vector<StoredRow>& rows);
+
+// Reads the same rows again and again, as a replay's once-a-second checks do: it keeps its
+// read-only connection and statement, and reads the rows again only when another connection
+// committed since (SQLite's data version) or the file was replaced.
+class StoredRowsReader {
+public:
+    explicit StoredRowsReader(std::filesystem::path dataDir);
+    ~StoredRowsReader();
+    StoredRowsReader(const StoredRowsReader&) = delete;
+    StoredRowsReader& operator=(const StoredRowsReader&) = delete;
+
+    // The rows as they are now; empty when the folder holds no readable store.
+    const std::vector<StoredRow>& Rows();
+
+private:
+    void Close();
+    bool Open();
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* version_ = nullptr;
+    uint64_t inode_ = 0;
+    int64_t dataVersion_ = -1;
+    std::vector<StoredRow> rows_;
+};
 
 }  // namespace platform

@@ -95,6 +95,25 @@ TEST_F(NavigationTest, OpenGroundGivesAStraightTwoCornerPath) {
     EXPECT_TRUE(Vector3::ApproxEqual(path.Corners()[1], {6, 0, 2}, 0.3f));
 }
 
+// The route line asks the same question frame after frame: asked again, it is answered for
+// the mesh and the points as they are now, another area mask or end included.
+TEST_F(NavigationTest, TheSameQuestionAgainIsAnsweredForTheMeshAsItIsNow) {
+    AddField(world);
+    const Vector3 from{-10, 0, 0}, to{10, 0, 0};
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Corners().size(), 2u);
+    EXPECT_FALSE(NavMesh::CalculatePath(from, to, 0, path));
+    EXPECT_TRUE(path.Corners().empty());
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.Corners().size(), 2u);
+
+    AddBox(world, "Wall", {0, 1, 0}, {4, 2, 12}, false);
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_GE(path.Corners().size(), 3u) << "around the new wall";
+    ASSERT_TRUE(NavMesh::CalculatePath(from, {10, 0, 3}, NavMesh::AllAreas, path));
+    EXPECT_TRUE(Vector3::ApproxEqual(path.Corners().back(), {10, 0, 3}, 0.3f));
+}
+
 // No path: nothing walkable, or nothing near the points, or no area allowed.
 struct NoPathCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -436,6 +437,50 @@ TEST_F(PhysicsTest, ScaledCollidersTakeTheirNewSizeEveryStep) {
     EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
     EXPECT_EQ(Counts(zone).exits, 1);
     EXPECT_EQ(Counts(visitor).exits, 1);
+}
+
+// Bodies turned any which way come to rest and sleep: a split log's pieces lie turned under
+// a turned parent, and re-deriving their rotation each step must not count as a move.
+TEST_F(PhysicsTest, TurnedBodiesUnderATurnedParentFallAsleep) {
+    SceneObject* ground = world.CreateObject("Ground");
+    ground->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    SceneObject* pile = world.CreateObject("Pile");
+    pile->GetTransform().Rotation(Quaternion::AngleAxis(23, Vector3::Up()));
+    std::vector<Rigidbody*> pieces;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* piece = world.CreateObject("Piece");
+        piece->SetParent(pile);
+        piece->GetTransform().Position({-3.0f + 2 * i, 1.2f, 0});
+        piece->GetTransform().Rotation(Quaternion::AngleAxis(17.0f + 31 * i, Vector3::Up()));
+        pieces.push_back(Body(piece, false, true));
+        piece->AddComponent<BoxCollider>()->size = {0.4f, 0.3f, 1.2f};
+    }
+    Steps(250);  // 5 s: fallen, then at rest for Bullet's two seconds
+    for (Rigidbody* rb : pieces) EXPECT_TRUE(rb->IsSleeping());
+}
+
+// Standing colliders' bounds are taken only when they change: one moved, one resized and
+// one switched on in play are met by a ray where they are now, and a body resting on a
+// ground that never changes stays on it.
+TEST_F(PhysicsTest, ChangedStaticCollidersAreMetWhereTheyAreNow) {
+    SceneObject* moved = Box("Moved", {0, 0, 10}, false, false);
+    SceneObject* resized = Box("Resized", {10, 0, 0}, false, false);
+    SceneObject* late = Box("Late", {-10, 0, 0}, false, false);
+    late->SetActive(false);
+    Steps(5);
+    moved->GetTransform().Position({0, 0, 20});
+    resized->GetComponent<BoxCollider>()->size = {2, 6, 2};
+    late->SetActive(true);
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 20}, Vector3::Down(), hit));
+    EXPECT_EQ(hit.collider->GameObject().Name(), "Moved");
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 10}, Vector3::Down(), hit)) << "nothing where it was";
+    ASSERT_TRUE(Physics::Raycast({10, 5, 0}, Vector3::Down(), hit));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({-10, 5, 0}, Vector3::Down(), hit));
+    EXPECT_EQ(hit.collider->GameObject().Name(), "Late");
 }
 
 TEST_F(PhysicsTest, KinematicBodyPushesDynamicOne) {
