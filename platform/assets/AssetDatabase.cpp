@@ -145,6 +145,28 @@ std::shared_ptr<Asset> AssetDatabase::Load(const std::filesystem::path& packageR
     return it->second;
 }
 
+std::shared_ptr<Asset> AssetDatabase::Find(const std::filesystem::path& packageRoot,
+                                           std::string_view kind, std::string_view path) const {
+    std::string error;
+    const std::filesystem::path file = Resolve(packageRoot, kind, path, error);
+    if (file.empty()) return nullptr;
+    std::lock_guard lock(mutex_);
+    auto it = assets_.find(Key{std::string(kind), file.string()});
+    return it == assets_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Asset> AssetDatabase::Adopt(const std::filesystem::path& packageRoot,
+                                            std::string_view kind, std::string_view path,
+                                            std::shared_ptr<Asset> asset) {
+    std::string error;
+    const std::filesystem::path file = Resolve(packageRoot, kind, path, error);
+    if (file.empty() || !asset || asset->Kind() != kind) return nullptr;
+    asset->AssetName(std::string(path));
+    std::lock_guard lock(mutex_);
+    auto [it, inserted] = assets_.emplace(Key{std::string(kind), file.string()}, std::move(asset));
+    return it->second;
+}
+
 size_t AssetDatabase::ReleaseUnused() {
     // Releasing one asset (a template) may leave the assets it held unused too.
     std::vector<std::shared_ptr<Asset>> dropped;

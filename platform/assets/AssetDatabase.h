@@ -70,6 +70,15 @@ public:
     std::filesystem::path Resolve(const std::filesystem::path& packageRoot, std::string_view kind,
                                   std::string_view path, std::string& error) const;
 
+    // The asset already cached under (kind, path), or null. Reads no file.
+    std::shared_ptr<Asset> Find(const std::filesystem::path& packageRoot, std::string_view kind,
+                                std::string_view path) const;
+    // Caches `asset`, made from that file's contents some other way (a compiled form), as if
+    // loaded from it, and returns the cached one: an asset loaded meanwhile stays, so
+    // everyone shares it. Null when the kind is unknown or the path unsafe.
+    std::shared_ptr<Asset> Adopt(const std::filesystem::path& packageRoot, std::string_view kind,
+                                 std::string_view path, std::shared_ptr<Asset> asset);
+
     // Drops every cached asset that nobody outside the database holds; returns how many.
     size_t ReleaseUnused();
     // Assets cached now.

@@ -1,0 +1,306 @@
+#include "platform/scene/CompiledScenes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "platform/assets/AssetDatabase.h"
+#include "platform/scene/BlueprintCodec.h"
+#include "platform/scene/SceneBytes.h"
+#include "platform/scene/SceneValidator.h"
+#include "platform/scene/TemplateAsset.h"
+
+namespace platform {
+
+namespace {
+
+using scene_bytes::ByteReader;
+using scene_bytes::ByteWriter;
+using scene_bytes::Hasher;
+
+// The file: the header, the index (templates, then scenes: name, offset into the payload,
+// size and hash of each blueprint), then the payload.
+constexpr char kMagic[8] = {'T', 'B', 'S', 'C', 'E', 'N', '1', '\n'};
+struct Header {
+    char magic[8];
+    uint64_t schema;
+    uint64_t sources;
+    uint64_t indexHash;
+    uint64_t indexSize;
+};
+
+struct Entry {
+    std::string name;
+    uint64_t offset = 0, size = 0, hash = 0;
+};
+
+uint64_t HashOf(std::span<const unsigned char> bytes) {
+    Hasher h;
+    h.Add(bytes);
+    return h.Value();
+}
+
+std::vector<std::string> SceneFiles(const std::filesystem::path& root) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(root / "scenes", ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json" &&
+            it->path().stem() != "build_order")
+            names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& out) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    unsigned char chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        out.insert(out.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// The templates a set of scenes uses, each written once, in the order first met.
+class TemplateTable {
+public:
+    int Index(const TemplateAsset& t) {
+        if (auto it = index_.find(&t); it != index_.end()) return it->second;
+        const int at = static_cast<int>(entries_.size());
+        index_[&t] = at;
+        entries_.push_back({t.AssetName(), {}});
+        ByteWriter w;
+        std::string why;
+        if (!blueprint_codec::Write(w, t.Blueprint(), Indexer(), why) && error_.empty())
+            error_ = "template " + t.AssetName() + ": " + why;
+        entries_[static_cast<size_t>(at)].bytes = std::move(w.Bytes());
+        return at;
+    }
+    blueprint_codec::TemplateIndex Indexer() {
+        return [this](const TemplateAsset& t) { return Index(t); };
+    }
+    struct Written {
+        std::string name;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Written>& Entries() { return entries_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::map<const TemplateAsset*, int> index_;
+    std::vector<Written> entries_;
+    std::string error_;
+};
+
+void PutEntries(ByteWriter& index, std::vector<unsigned char>& payload,
+                const std::vector<TemplateTable::Written>& entries) {
+    index.Put<uint32_t>(static_cast<uint32_t>(entries.size()));
+    for (const auto& e : entries) {
+        index.PutString(e.name);
+        index.Put<uint64_t>(payload.size());
+        index.Put<uint64_t>(e.bytes.size());
+        index.Put<uint64_t>(HashOf(e.bytes));
+        payload.insert(payload.end(), e.bytes.begin(), e.bytes.end());
+    }
+}
+
+bool GetEntries(ByteReader& in, uint64_t payloadSize, std::vector<Entry>& out) {
+    uint32_t n = 0;
+    if (!in.GetCount(n, 28)) return false;
+    out.resize(n);
+    for (Entry& e : out)
+        if (!in.GetString(e.name) || !in.Get(e.offset) || !in.Get(e.size) || !in.Get(e.hash) ||
+            e.offset > payloadSize || e.size > payloadSize - e.offset)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path CompiledScenes::DefaultFile() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("scenes.compiled") : exe.parent_path() / "scenes.compiled";
+}
+
+uint64_t SceneSourcesDigest(const std::filesystem::path& packageRoot) {
+    const std::filesystem::path folder = packageRoot / "scenes";
+    std::vector<std::pair<std::string, std::filesystem::path>> files;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.emplace_back(it->path().lexically_relative(folder).generic_string(), it->path());
+    std::sort(files.begin(), files.end());
+    Hasher h;
+    std::vector<unsigned char> bytes;
+    for (const auto& [name, path] : files) {
+        h.Add(name);
+        // An unreadable file digests as none: the JSON path reports it.
+        if (!ReadWhole(path, bytes)) bytes.clear();
+        h.Add(bytes);
+        h.AddNumber(bytes.size());
+    }
+    return h.Value();
+}
+
+bool CompiledScenes::Write(const std::filesystem::path& packageRoot,
+                           const std::filesystem::path& file, std::vector<std::string>& skipped,
+                           std::string& error) {
+    SceneValidator validator(packageRoot);
+    TemplateTable templates;
+    std::vector<TemplateTable::Written> scenes;
+    for (const std::string& name : SceneFiles(packageRoot)) {
+        std::vector<std::string> errors;
+        auto bp = validator.Scene(name, errors);
+        if (!bp) {
+            skipped.insert(skipped.end(), errors.begin(), errors.end());
+            continue;
+        }
+        ByteWriter w;
+        std::string why;
+        if (!blueprint_codec::Write(w, *bp, templates.Indexer(), why)) {
+            skipped.push_back("scenes/" + name + ".json: cannot be compiled: " + why);
+            continue;
+        }
+        scenes.push_back({name, std::move(w.Bytes())});
+    }
+    if (!templates.Error().empty()) {
+        error = templates.Error();
+        return false;
+    }
+    ByteWriter index;
+    std::vector<unsigned char> payload;
+    PutEntries(index, payload, templates.Entries());
+    PutEntries(index, payload, scenes);
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.schema = blueprint_codec::SchemaDigest();
+    h.sources = SceneSourcesDigest(packageRoot);
+    h.indexHash = HashOf(index.Bytes());
+    h.indexSize = index.Bytes().size();
+    // Written aside and renamed, so a reader never sees half a file.
+    const std::filesystem::path partial = file.string() + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(reinterpret_cast<const char*>(index.Bytes().data()),
+                  static_cast<std::streamsize>(index.Bytes().size()));
+        out.write(reinterpret_cast<const char*>(payload.data()),
+                  static_cast<std::streamsize>(payload.size()));
+        if (!out.flush()) {
+            error = "cannot write " + partial.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, file, ec);
+    if (ec) {
+        error = "cannot write " + file.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const SceneBlueprint> CompiledScenes::Scene(
+    const std::filesystem::path& packageRoot, std::string_view name, Outcome& outcome) const {
+    outcome = {};
+    auto corrupt = [&](std::string why) {
+        outcome = {Result::kCorrupt, std::move(why)};
+        return nullptr;
+    };
+    std::vector<unsigned char> bytes;
+    if (!ReadWhole(file_, bytes)) return nullptr;  // kMissing
+    Header h{};
+    if (bytes.size() < sizeof h) return corrupt("shorter than its header");
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0)
+        return corrupt("not a compiled scenes file");
+    if (h.schema != blueprint_codec::SchemaDigest()) {
+        outcome = {Result::kStale, "written by another build"};
+        return nullptr;
+    }
+    if (h.indexSize > bytes.size() - sizeof h) return corrupt("index cut short");
+    const std::span<const unsigned char> index(bytes.data() + sizeof h, h.indexSize);
+    const std::span<const unsigned char> payload = std::span(bytes).subspan(sizeof h + h.indexSize);
+    if (HashOf(index) != h.indexHash) return corrupt("index checksum mismatch");
+    ByteReader in(index);
+    std::vector<Entry> templates, scenes;
+    if (!GetEntries(in, payload.size(), templates) || !GetEntries(in, payload.size(), scenes) ||
+        !in.AtEnd())
+        return corrupt("index malformed");
+    if (h.sources != SceneSourcesDigest(packageRoot)) {
+        outcome = {Result::kStale, "the scene files changed since it was written"};
+        return nullptr;
+    }
+    auto scene =
+        std::find_if(scenes.begin(), scenes.end(), [&](const Entry& e) { return e.name == name; });
+    if (scene == scenes.end()) {
+        outcome = {Result::kAbsent, "no scene " + std::string(name)};
+        return nullptr;
+    }
+
+    auto blob = [&](const Entry& e, std::span<const unsigned char>& out) {
+        out = payload.subspan(e.offset, e.size);
+        return HashOf(out) == e.hash;
+    };
+    std::vector<std::shared_ptr<const TemplateAsset>> made(templates.size());
+    std::vector<bool> making(templates.size());
+    AssetDatabase& db = AssetDatabase::Instance();
+    blueprint_codec::TemplateLookup lookup;
+    lookup = [&](int i, std::string& error) -> std::shared_ptr<const TemplateAsset> {
+        if (i < 0 || static_cast<size_t>(i) >= templates.size()) {
+            error = "template index out of range";
+            return nullptr;
+        }
+        const size_t at = static_cast<size_t>(i);
+        if (made[at]) return made[at];
+        const Entry& e = templates[at];
+        // One loaded already (from its file or an earlier load) is the one everyone shares.
+        if (auto cached = std::dynamic_pointer_cast<const TemplateAsset>(
+                db.Find(packageRoot, TemplateAsset::StaticKind, e.name)))
+            return made[at] = cached;
+        if (making[at]) {
+            error = "template " + e.name + " contains itself";
+            return nullptr;
+        }
+        std::span<const unsigned char> data;
+        if (!blob(e, data)) {
+            error = "template " + e.name + ": checksum mismatch";
+            return nullptr;
+        }
+        making[at] = true;
+        ByteReader r(data);
+        SceneBlueprint bp;
+        std::string why;
+        const bool ok = blueprint_codec::Read(r, packageRoot, bp, lookup, why) && r.AtEnd();
+        making[at] = false;
+        if (!ok || bp.roots.empty()) {
+            error = "template " + e.name + ": " + (why.empty() ? "malformed" : why);
+            return nullptr;
+        }
+        auto adopted = std::dynamic_pointer_cast<const TemplateAsset>(
+            db.Adopt(packageRoot, TemplateAsset::StaticKind, e.name,
+                     std::make_shared<TemplateAsset>(std::move(bp))));
+        if (!adopted) error = "template " + e.name + ": bad name";
+        return made[at] = adopted;
+    };
+
+    std::span<const unsigned char> data;
+    if (!blob(*scene, data)) return corrupt("scene " + scene->name + ": checksum mismatch");
+    ByteReader r(data);
+    auto bp = std::make_shared<SceneBlueprint>();
+    std::string why;
+    if (!blueprint_codec::Read(r, packageRoot, *bp, lookup, why) || !r.AtEnd())
+        return corrupt("scene " + scene->name + ": " + (why.empty() ? "malformed" : why));
+    outcome.result = Result::kLoaded;
+    return bp;
+}
+
+}  // namespace platform
