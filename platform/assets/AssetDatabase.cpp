@@ -1,7 +1,10 @@
 #include "platform/assets/AssetDatabase.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -165,6 +168,30 @@ std::shared_ptr<Asset> AssetDatabase::Adopt(const std::filesystem::path& package
     std::lock_guard lock(mutex_);
     auto [it, inserted] = assets_.emplace(Key{std::string(kind), file.string()}, std::move(asset));
     return it->second;
+}
+
+void AssetDatabase::Preload(const std::filesystem::path& packageRoot,
+                            std::span<const Request> requests, unsigned threads) {
+    std::vector<const Request*> missing;
+    for (const Request& r : requests)
+        if (!Find(packageRoot, r.kind, r.path)) missing.push_back(&r);
+    if (missing.empty()) return;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        std::string error;
+        for (size_t i; (i = next.fetch_add(1)) < missing.size();)
+            Load(packageRoot, missing[i]->kind, missing[i]->path, error);
+    };
+    const size_t helpers = std::min<size_t>(threads ? threads - 1 : 0, missing.size() - 1);
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    try {
+        for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one does the rest.
+    }
+    work();
+    for (std::thread& t : pool) t.join();
 }
 
 size_t AssetDatabase::ReleaseUnused() {

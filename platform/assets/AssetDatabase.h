@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -64,6 +65,15 @@ public:
     std::shared_ptr<T> Load(std::string_view path, std::string& error) {
         return std::dynamic_pointer_cast<T>(Load(T::StaticKind, path, error));
     }
+
+    // Loads those of these (kind, path) assets not cached yet, spread over up to `threads`
+    // threads, and returns once all are done. A failure is left for the caller's own Load to
+    // report. Worth it only for several assets at a time (a scene's, before it is built).
+    struct Request {
+        std::string kind, path;
+    };
+    void Preload(const std::filesystem::path& packageRoot, std::span<const Request> requests,
+                 unsigned threads);
 
     // The file a (kind, path) names, or empty with the reason when the kind is unknown or the
     // path unsafe. Touches no file.

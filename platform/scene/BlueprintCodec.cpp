@@ -218,8 +218,9 @@ private:
 
 class Reader {
 public:
-    Reader(ByteReader& in, const std::filesystem::path& root, const TemplateLookup& lookup)
-        : in_(in), root_(root), lookup_(lookup) {}
+    Reader(ByteReader& in, const std::filesystem::path& root, const TemplateLookup& lookup,
+           LoadedAssets& loaded)
+        : in_(in), root_(root), lookup_(lookup), loaded_(loaded) {}
 
     bool Blueprint(SceneBlueprint& bp) {
         uint32_t count = 0;
@@ -413,10 +414,18 @@ private:
             // Assets are shared read-only; the field type holds them as non-const.
             out = std::const_pointer_cast<TemplateAsset>(used);
         } else if (tag == 2) {
-            std::string kind, name, why;
-            if (!in_.GetString(kind) || !in_.GetString(name)) return Fail("asset name");
-            out = AssetDatabase::Instance().Load(root_, kind, name, why);
-            if (!out) return Fail("asset " + kind + " " + name + ": " + why);
+            std::pair<std::string, std::string> key;
+            if (!in_.GetString(key.first) || !in_.GetString(key.second)) return Fail("asset name");
+            auto [it, added] = loaded_.try_emplace(std::move(key));
+            if (added) {
+                std::string why;
+                it->second =
+                    AssetDatabase::Instance().Load(root_, it->first.first, it->first.second, why);
+                if (!it->second)
+                    return Fail("asset " + it->first.first + " " + it->first.second + ": " + why);
+            }
+            out = it->second;
+            if (!out) return Fail("asset " + it->first.first + " " + it->first.second);
         } else {
             return Fail("asset");
         }
@@ -510,6 +519,7 @@ private:
     ByteReader& in_;
     const std::filesystem::path& root_;
     const TemplateLookup& lookup_;
+    LoadedAssets& loaded_;
     std::string error_;
     std::vector<const BlueprintRef*> refs_;
     std::vector<TypedRef> typedRefs_;
@@ -586,8 +596,8 @@ bool Write(ByteWriter& out, const SceneBlueprint& bp, const TemplateIndex& index
 }
 
 bool Read(ByteReader& in, const std::filesystem::path& packageRoot, SceneBlueprint& bp,
-          const TemplateLookup& lookup, std::string& error) {
-    Reader reader(in, packageRoot, lookup);
+          const TemplateLookup& lookup, LoadedAssets& loaded, std::string& error) {
+    Reader reader(in, packageRoot, lookup, loaded);
     if (reader.Blueprint(bp)) return true;
     error = reader.Error();
     return false;

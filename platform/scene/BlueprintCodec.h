@@ -7,14 +7,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/scene/SceneBlueprint.h"
 #include "platform/scene/SceneBytes.h"
 
 namespace platform {
 
+class Asset;
 class TemplateAsset;
 
 namespace blueprint_codec {
@@ -29,9 +32,11 @@ using TemplateLookup =
 bool Write(scene_bytes::ByteWriter& out, const SceneBlueprint& bp, const TemplateIndex& index,
            std::string& error);
 // False with `error` set for bytes that do not make a blueprint that builds safely.
-// Assets other than templates are loaded from `packageRoot` through the AssetDatabase.
+// Assets other than templates are loaded from `packageRoot` through the AssetDatabase, each
+// once per `loaded` (by kind and name), which the reads of one scene share.
+using LoadedAssets = std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>>;
 bool Read(scene_bytes::ByteReader& in, const std::filesystem::path& packageRoot, SceneBlueprint& bp,
-          const TemplateLookup& lookup, std::string& error);
+          const TemplateLookup& lookup, LoadedAssets& loaded, std::string& error);
 
 // The reflection this executable gives scene data: classes, fields with their types and
 // rules, and methods, in order. A compiled file written by another build does not match.

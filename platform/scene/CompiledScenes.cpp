@@ -5,7 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/scene/BlueprintCodec.h"
@@ -35,6 +38,43 @@ struct Header {
 struct Entry {
     std::string name;
     uint64_t offset = 0, size = 0, hash = 0;
+    std::vector<AssetDatabase::Request> assets;  // a scene's, its templates' included
+};
+
+// The assets other than templates a blueprint names, its templates' included.
+class AssetCollector {
+public:
+    void Blueprint(const SceneBlueprint& bp) {
+        for (const BlueprintNode& n : bp.nodes) {
+            if (n.copyOf) Template(*n.copyOf);
+            for (const BlueprintComponent& c : n.components)
+                for (const BlueprintField& f : c.fields) Value(f.value);
+        }
+    }
+    std::vector<AssetDatabase::Request> Take() {
+        std::vector<AssetDatabase::Request> out;
+        for (auto& [kind, name] : assets_) out.push_back({kind, name});
+        return out;
+    }
+
+private:
+    void Template(const TemplateAsset& t) {
+        if (templates_.insert(&t).second) Blueprint(t.Blueprint());
+    }
+    void Value(const BlueprintValue& v) {
+        if (v.asset) {
+            if (auto* t = dynamic_cast<const TemplateAsset*>(v.asset.get()))
+                Template(*t);
+            else
+                assets_.emplace(v.asset->Kind(), v.asset->AssetName());
+        }
+        for (const BlueprintValue& item : v.items) Value(item);
+        for (const BlueprintField& f : v.fields) Value(f.value);
+        for (const BlueprintCall& call : v.calls)
+            if (call.arg) Value(*call.arg);
+    }
+    std::set<const TemplateAsset*> templates_;
+    std::set<std::pair<std::string, std::string>> assets_;
 };
 
 uint64_t HashOf(std::span<const unsigned char> bytes) {
@@ -59,12 +99,47 @@ bool ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& ou
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return false;
     out.clear();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec) out.reserve(static_cast<size_t>(size));
     unsigned char chunk[1 << 16];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
         out.insert(out.end(), chunk, chunk + n);
     const bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+// A file's contents hash, read again only when its size or modification time changed.
+uint64_t FileHash(const std::filesystem::path& path) {
+    struct Known {
+        std::uintmax_t size;
+        std::filesystem::file_time_type time;
+        uint64_t hash;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Known> known;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const auto time =
+        ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
+    if (!ec) {
+        std::lock_guard lock(mutex);
+        auto it = known.find(path.string());
+        if (it != known.end() && it->second.size == size && it->second.time == time)
+            return it->second.hash;
+    }
+    std::vector<unsigned char> bytes;
+    // An unreadable file digests as none: the JSON path reports it.
+    if (!ReadWhole(path, bytes)) bytes.clear();
+    Hasher h;
+    h.Add(bytes);
+    const uint64_t hash = h.Value();
+    if (!ec) {
+        std::lock_guard lock(mutex);
+        known[path.string()] = {size, time, hash};
+    }
+    return hash;
 }
 
 // The templates a set of scenes uses, each written once, in the order first met.
@@ -74,7 +149,7 @@ public:
         if (auto it = index_.find(&t); it != index_.end()) return it->second;
         const int at = static_cast<int>(entries_.size());
         index_[&t] = at;
-        entries_.push_back({t.AssetName(), {}});
+        entries_.push_back({t.AssetName(), {}, {}});
         ByteWriter w;
         std::string why;
         if (!blueprint_codec::Write(w, t.Blueprint(), Indexer(), why) && error_.empty())
@@ -88,6 +163,7 @@ public:
     struct Written {
         std::string name;
         std::vector<unsigned char> bytes;
+        std::vector<AssetDatabase::Request> assets;
     };
     std::vector<Written>& Entries() { return entries_; }
     const std::string& Error() const { return error_; }
@@ -106,6 +182,11 @@ void PutEntries(ByteWriter& index, std::vector<unsigned char>& payload,
         index.Put<uint64_t>(payload.size());
         index.Put<uint64_t>(e.bytes.size());
         index.Put<uint64_t>(HashOf(e.bytes));
+        index.Put<uint32_t>(static_cast<uint32_t>(e.assets.size()));
+        for (const auto& a : e.assets) {
+            index.PutString(a.kind);
+            index.PutString(a.path);
+        }
         payload.insert(payload.end(), e.bytes.begin(), e.bytes.end());
     }
 }
@@ -114,10 +195,15 @@ bool GetEntries(ByteReader& in, uint64_t payloadSize, std::vector<Entry>& out) {
     uint32_t n = 0;
     if (!in.GetCount(n, 28)) return false;
     out.resize(n);
-    for (Entry& e : out)
+    for (Entry& e : out) {
+        uint32_t assets = 0;
         if (!in.GetString(e.name) || !in.Get(e.offset) || !in.Get(e.size) || !in.Get(e.hash) ||
-            e.offset > payloadSize || e.size > payloadSize - e.offset)
+            e.offset > payloadSize || e.size > payloadSize - e.offset || !in.GetCount(assets, 8))
             return false;
+        e.assets.resize(assets);
+        for (auto& a : e.assets)
+            if (!in.GetString(a.kind) || !in.GetString(a.path)) return false;
+    }
     return true;
 }
 
@@ -139,13 +225,9 @@ uint64_t SceneSourcesDigest(const std::filesystem::path& packageRoot) {
             files.emplace_back(it->path().lexically_relative(folder).generic_string(), it->path());
     std::sort(files.begin(), files.end());
     Hasher h;
-    std::vector<unsigned char> bytes;
     for (const auto& [name, path] : files) {
         h.Add(name);
-        // An unreadable file digests as none: the JSON path reports it.
-        if (!ReadWhole(path, bytes)) bytes.clear();
-        h.Add(bytes);
-        h.AddNumber(bytes.size());
+        h.AddNumber(FileHash(path));
     }
     return h.Value();
 }
@@ -169,7 +251,9 @@ bool CompiledScenes::Write(const std::filesystem::path& packageRoot,
             skipped.push_back("scenes/" + name + ".json: cannot be compiled: " + why);
             continue;
         }
-        scenes.push_back({name, std::move(w.Bytes())});
+        AssetCollector assets;
+        assets.Blueprint(*bp);
+        scenes.push_back({name, std::move(w.Bytes()), assets.Take()});
     }
     if (!templates.Error().empty()) {
         error = templates.Error();
@@ -250,6 +334,11 @@ std::shared_ptr<const SceneBlueprint> CompiledScenes::Scene(
         out = payload.subspan(e.offset, e.size);
         return HashOf(out) == e.hash;
     };
+    // The scene's assets first, side by side: loading them is most of a first load's time.
+    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    AssetDatabase::Instance().Preload(packageRoot, scene->assets, threads);
+
+    blueprint_codec::LoadedAssets loaded;
     std::vector<std::shared_ptr<const TemplateAsset>> made(templates.size());
     std::vector<bool> making(templates.size());
     AssetDatabase& db = AssetDatabase::Instance();
@@ -279,7 +368,7 @@ std::shared_ptr<const SceneBlueprint> CompiledScenes::Scene(
         ByteReader r(data);
         SceneBlueprint bp;
         std::string why;
-        const bool ok = blueprint_codec::Read(r, packageRoot, bp, lookup, why) && r.AtEnd();
+        const bool ok = blueprint_codec::Read(r, packageRoot, bp, lookup, loaded, why) && r.AtEnd();
         making[at] = false;
         if (!ok || bp.roots.empty()) {
             error = "template " + e.name + ": " + (why.empty() ? "malformed" : why);
@@ -297,8 +386,16 @@ std::shared_ptr<const SceneBlueprint> CompiledScenes::Scene(
     ByteReader r(data);
     auto bp = std::make_shared<SceneBlueprint>();
     std::string why;
-    if (!blueprint_codec::Read(r, packageRoot, *bp, lookup, why) || !r.AtEnd())
+    if (!blueprint_codec::Read(r, packageRoot, *bp, lookup, loaded, why) || !r.AtEnd()) {
+        // An asset file gone or broken since is the package's problem, not the file's: the
+        // JSON path reports it where the scene names it.
+        for (const auto& [name, asset] : loaded)
+            if (!asset) {
+                outcome = {Result::kStale, why};
+                return nullptr;
+            }
         return corrupt("scene " + scene->name + ": " + (why.empty() ? "malformed" : why));
+    }
     outcome.result = Result::kLoaded;
     return bp;
 }

@@ -22,7 +22,8 @@ public:
     enum class Result {
         kLoaded,
         kMissing,  // no file
-        kStale,    // written from other scene files or by another build
+        kStale,    // written from other scene files or by another build, or an asset it names
+                   // no longer loads
         kAbsent,   // the file has no such scene (it did not pass the check when written)
         kCorrupt,  // the file is damaged: `reason` says where
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <set>
 #include <system_error>
 
@@ -85,7 +86,11 @@ bool SceneLibrary::Build(World& world, std::string_view sceneName,
     std::shared_ptr<const SceneBlueprint> blueprint;
     lastCompiled_ = {};
     if (compiled_) {
-        blueprint = compiled_->Scene(root_, sceneName, lastCompiled_);
+        try {
+            blueprint = compiled_->Scene(root_, sceneName, lastCompiled_);
+        } catch (const std::exception& e) {
+            lastCompiled_ = {CompiledScenes::Result::kCorrupt, e.what()};
+        }
         if (lastCompiled_.result == CompiledScenes::Result::kCorrupt)
             std::fprintf(stderr, "%s: damaged, not used: %s; loading scenes/%s.json instead\n",
                          compiled_->File().c_str(), lastCompiled_.reason.c_str(),
