@@ -167,6 +167,39 @@ TEST_F(CompiledScenesTest, AnEditedSceneFileMakesTheFileStale) {
     fs::remove_all(root);
 }
 
+// An asset file gone since the file was written is the package's problem, not the file's: the
+// load takes the JSON path, which names the missing file.
+TEST_F(CompiledScenesTest, AnAssetGoneSinceMakesTheFileStale) {
+    const fs::path source = fs::path(TILLBROOK_SOURCE_DIR) / "assets";
+    const fs::path root = CopyPackage("asset-gone");
+    fs::remove(root / "assets");
+    fs::create_directories(root / "assets" / "audio");
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "audio")
+            fs::create_directory_symlink(entry.path(), root / "assets" / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(source / "audio"))
+        if (entry.path().filename() != "button_click.wav")
+            fs::create_symlink(entry.path(), root / "assets" / "audio" / entry.path().filename());
+
+    CompiledScenes::Outcome outcome;
+    EXPECT_EQ(CompiledScenes(*file_).Scene(root, "Consent", outcome), nullptr);
+    EXPECT_EQ(outcome.result, Result::kStale) << outcome.reason;
+    EXPECT_NE(outcome.reason.find("button_click"), std::string::npos) << outcome.reason;
+
+    SceneLibrary library(root);
+    library.UseCompiled(*file_);
+    World world;
+    World::BuildScope scope(world);
+    scope.Discard();
+    std::vector<std::string> errors;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(library.Build(world, "Consent", errors));
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("button_click"), std::string::npos) << errors.front();
+    fs::remove_all(root);
+}
+
 TEST_F(CompiledScenesTest, ASceneThatFailsItsCheckIsLeftOut) {
     const fs::path root = CopyPackage("broken");
     std::ofstream(root / "scenes" / "Broken.json")
