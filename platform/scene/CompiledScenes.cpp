@@ -110,23 +110,38 @@ bool ReadWhole(const std::filesystem::path& file, std::vector<unsigned char>& ou
     return ok;
 }
 
-// A file's contents hash, read again only when its size or modification time changed.
-uint64_t FileHash(const std::filesystem::path& path) {
-    struct Known {
-        std::uintmax_t size;
-        std::filesystem::file_time_type time;
-        uint64_t hash;
-    };
-    static std::mutex mutex;
-    static std::map<std::string, Known> known;
+// What is known of a scene file's contents: its hash while its size and modification time
+// stay. Filled as files are read, and from the compiled file's record of those it was
+// written from, so a first load in a process reads no unchanged file.
+struct Stamp {
+    uint64_t size = 0;
+    int64_t time = 0;
+    uint64_t hash = 0;
+};
+std::mutex gStampsMutex;
+std::map<std::string, Stamp>& Stamps() {
+    static std::map<std::string, Stamp> stamps;
+    return stamps;
+}
+
+bool StatOf(const std::filesystem::path& path, Stamp& out) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    const auto time =
-        ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
-    if (!ec) {
-        std::lock_guard lock(mutex);
-        auto it = known.find(path.string());
-        if (it != known.end() && it->second.size == size && it->second.time == time)
+    if (ec) return false;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return false;
+    out.size = size;
+    out.time = static_cast<int64_t>(time.time_since_epoch().count());
+    return true;
+}
+
+uint64_t FileHash(const std::filesystem::path& path) {
+    Stamp now;
+    const bool stat = StatOf(path, now);
+    if (stat) {
+        std::lock_guard lock(gStampsMutex);
+        auto it = Stamps().find(path.string());
+        if (it != Stamps().end() && it->second.size == now.size && it->second.time == now.time)
             return it->second.hash;
     }
     std::vector<unsigned char> bytes;
@@ -134,12 +149,55 @@ uint64_t FileHash(const std::filesystem::path& path) {
     if (!ReadWhole(path, bytes)) bytes.clear();
     Hasher h;
     h.Add(bytes);
-    const uint64_t hash = h.Value();
-    if (!ec) {
-        std::lock_guard lock(mutex);
-        known[path.string()] = {size, time, hash};
+    now.hash = h.Value();
+    if (stat) {
+        std::lock_guard lock(gStampsMutex);
+        Stamps()[path.string()] = now;
     }
-    return hash;
+    return now.hash;
+}
+
+// The .json files below scenes/: path relative to it, and the file.
+std::vector<std::pair<std::string, std::filesystem::path>> SourceFiles(
+    const std::filesystem::path& packageRoot) {
+    const std::filesystem::path folder = packageRoot / "scenes";
+    std::vector<std::pair<std::string, std::filesystem::path>> files;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.emplace_back(it->path().lexically_relative(folder).generic_string(), it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void PutStamps(ByteWriter& out, const std::filesystem::path& packageRoot) {
+    const auto files = SourceFiles(packageRoot);
+    out.Put<uint32_t>(static_cast<uint32_t>(files.size()));
+    for (const auto& [name, path] : files) {
+        Stamp st;
+        st.hash = FileHash(path);
+        StatOf(path, st);
+        out.PutString(name);
+        out.Put(st.size);
+        out.Put(st.time);
+        out.Put(st.hash);
+    }
+}
+
+// Takes the record of the files the compiled file was written from as known, for files not
+// read in this process yet.
+bool GetStamps(ByteReader& in, const std::filesystem::path& packageRoot) {
+    uint32_t n = 0;
+    if (!in.GetCount(n, 28)) return false;
+    const std::filesystem::path folder = packageRoot / "scenes";
+    std::vector<std::pair<std::string, Stamp>> read(n);
+    for (auto& [name, st] : read)
+        if (!in.GetString(name) || !in.Get(st.size) || !in.Get(st.time) || !in.Get(st.hash))
+            return false;
+    std::lock_guard lock(gStampsMutex);
+    for (auto& [name, st] : read) Stamps().try_emplace((folder / name).string(), st);
+    return true;
 }
 
 // The templates a set of scenes uses, each written once, in the order first met.
@@ -216,16 +274,8 @@ std::filesystem::path CompiledScenes::DefaultFile() {
 }
 
 uint64_t SceneSourcesDigest(const std::filesystem::path& packageRoot) {
-    const std::filesystem::path folder = packageRoot / "scenes";
-    std::vector<std::pair<std::string, std::filesystem::path>> files;
-    std::error_code ec;
-    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.emplace_back(it->path().lexically_relative(folder).generic_string(), it->path());
-    std::sort(files.begin(), files.end());
     Hasher h;
-    for (const auto& [name, path] : files) {
+    for (const auto& [name, path] : SourceFiles(packageRoot)) {
         h.Add(name);
         h.AddNumber(FileHash(path));
     }
@@ -260,6 +310,7 @@ bool CompiledScenes::Write(const std::filesystem::path& packageRoot,
         return false;
     }
     ByteWriter index;
+    PutStamps(index, packageRoot);
     std::vector<unsigned char> payload;
     PutEntries(index, payload, templates.Entries());
     PutEntries(index, payload, scenes);
@@ -316,8 +367,8 @@ std::shared_ptr<const SceneBlueprint> CompiledScenes::Scene(
     if (HashOf(index) != h.indexHash) return corrupt("index checksum mismatch");
     ByteReader in(index);
     std::vector<Entry> templates, scenes;
-    if (!GetEntries(in, payload.size(), templates) || !GetEntries(in, payload.size(), scenes) ||
-        !in.AtEnd())
+    if (!GetStamps(in, packageRoot) || !GetEntries(in, payload.size(), templates) ||
+        !GetEntries(in, payload.size(), scenes) || !in.AtEnd())
         return corrupt("index malformed");
     if (h.sources != SceneSourcesDigest(packageRoot)) {
         outcome = {Result::kStale, "the scene files changed since it was written"};
