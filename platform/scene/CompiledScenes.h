@@ -47,7 +47,9 @@ public:
     // Scene `name` of the package from the file when the file matches the package and this
     // executable; otherwise null, with `outcome` saying why. Templates it uses join the
     // AssetDatabase as if loaded from their files (one already loaded is used as it is).
-    // Reads the file and the package's scene files (for their digest) on every call.
+    // The scene's assets are loaded side by side first. Reads the file on every call, and
+    // looks at every scene file's size and time; only a file changed since it was last hashed
+    // (in this process or when the file was written) is read.
     std::shared_ptr<const SceneBlueprint> Scene(const std::filesystem::path& packageRoot,
                                                 std::string_view name, Outcome& outcome) const;
 
