@@ -39,7 +39,9 @@ const char* UsageText() {
            "       tillbrook dump-scene NAME [DIR]\n"
            "         the objects scene NAME (or templates/NAME) builds, field by field\n"
            "       tillbrook bake-navigation FILE\n"
-           "         the navigation tiles of every level's gameplay scene, baked into FILE\n";
+           "         the navigation tiles of every level's gameplay scene, baked into FILE\n"
+           "       tillbrook compile-scenes FILE\n"
+           "         every scene that passes validate, checked and compiled into FILE\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -88,10 +90,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         if (args.size() == 3) line.validateDir = args[2];
         return line;
     }
-    if (args[0] == "bake-navigation") {
-        line.command = CommandLine::Command::BakeNavigation;
+    if (args[0] == "bake-navigation" || args[0] == "compile-scenes") {
+        line.command = args[0] == "bake-navigation" ? CommandLine::Command::BakeNavigation
+                                                    : CommandLine::Command::CompileScenes;
         if (args.size() != 2 || args[1].starts_with("-")) {
-            error = "bake-navigation takes one file";
+            error = args[0] + " takes one file";
             return std::nullopt;
         }
         line.bakeFile = args[1];

@@ -58,13 +58,14 @@ struct CommandLine {
         Format,
         DumpScene,
         BakeNavigation,
+        CompileScenes,
         Help
     } command = Command::Help;
     RunOptions run;
     std::string validateDir;  // empty: the packaged scenes (validate, dump-scene)
     FormatOptions format;
     std::string dumpName;  // a scene, or templates/<name>
-    std::string bakeFile;  // bake-navigation's output
+    std::string bakeFile;  // bake-navigation's and compile-scenes' output
 };
 
 // The parsed line, or nullopt with `error` set to one line saying what is wrong.

@@ -174,6 +174,7 @@ int GameSession::OpenRun(const RunOptions& options) {
     }
 
     scenes_ = std::make_unique<platform::SceneLibrary>(platform::PackageRoot());
+    scenes_->UseCompiled(platform::CompiledScenes::DefaultFile());
     world_ = std::make_unique<platform::World>();
     platform::World& world = *world_;
     world.SetSceneSource(scenes_.get());

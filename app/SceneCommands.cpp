@@ -1,6 +1,7 @@
 #include "app/SceneCommands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "app/SceneFormatter.h"
 
 #include "platform/core/Paths.h"
+#include "platform/scene/CompiledScenes.h"
 #include "platform/scene/SceneDump.h"
 
 namespace app {
@@ -75,6 +77,18 @@ int FormatSceneFiles(const FormatOptions& options, std::ostream& out) {
         out << "formatted " << file.string() << '\n';
     }
     return status;
+}
+
+int CompileScenes(const std::string& file) {
+    std::vector<std::string> skipped;
+    std::string error;
+    if (!platform::CompiledScenes::Write(platform::PackageRoot(), file, skipped, error)) {
+        std::fprintf(stderr, "tillbrook: compile-scenes: %s\n", error.c_str());
+        return 1;
+    }
+    for (const std::string& line : skipped)
+        std::fprintf(stderr, "tillbrook: compile-scenes: left out: %s\n", line.c_str());
+    return 0;
 }
 
 }  // namespace app

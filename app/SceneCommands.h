@@ -1,5 +1,5 @@
 #pragma once
-// The scene data commands besides validate: dump-scene and fmt.
+// The scene data commands besides validate: dump-scene, fmt and compile-scenes.
 
 #include <ostream>
 #include <string>
@@ -17,5 +17,11 @@ int DumpScene(const std::string& name, const std::string& folder, std::ostream& 
 // every file is (or now is) canonical; 1 when --check found one, or a file could not be read
 // or parsed.
 int FormatSceneFiles(const FormatOptions& options, std::ostream& out);
+
+// tillbrook compile-scenes FILE: the packaged scenes that pass the check, compiled into FILE
+// (platform::CompiledScenes) for the game to load instead of their JSON. A scene that does
+// not pass is left out with a warning per error (its loads report them). 0 with the file
+// written; 1 with a one-line error on standard error.
+int CompileScenes(const std::string& file);
 
 }  // namespace app

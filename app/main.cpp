@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
             return app::DumpScene(line->dumpName, line->validateDir, std::cout);
         case app::CommandLine::Command::BakeNavigation:
             return app::BakeNavigation(line->bakeFile);
+        case app::CommandLine::Command::CompileScenes:
+            return app::CompileScenes(line->bakeFile);
         case app::CommandLine::Command::Run:
             return app::RunGame(line->run);
     }

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/VerdictReporter.h"
 #include "platform/core/World.h"
+#include "platform/scene/CompiledScenes.h"
 #include "platform/scene/SceneLibrary.h"
 
 namespace {
@@ -47,9 +49,20 @@ std::filesystem::path MakePackage() {
     return root;
 }
 
-void BM_SceneLoad(benchmark::State& state) {
+// `compiled`: from the package's compiled form (platform::CompiledScenes) instead of its JSON.
+void SceneLoad(benchmark::State& state, bool compiled) {
     const auto root = MakePackage();
     platform::SceneLibrary library(root);
+    if (compiled) {
+        std::vector<std::string> skipped;
+        std::string error;
+        if (!platform::CompiledScenes::Write(root, root / "scenes.compiled", skipped, error) ||
+            !skipped.empty()) {
+            state.SkipWithError("the generated scenes did not compile");
+            return;
+        }
+        library.UseCompiled(root / "scenes.compiled");
+    }
     platform::World world;
     world.SetSceneSource(&library);
     double totalMs = 0;
@@ -59,7 +72,9 @@ void BM_SceneLoad(benchmark::State& state) {
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
-        if (!ok || world.Roots().size() != kObjects / 2) {
+        if (!ok || world.Roots().size() != kObjects / 2 ||
+            (compiled &&
+             library.LastCompiledOutcome().result != platform::CompiledScenes::Result::kLoaded)) {
             state.SkipWithError("the generated scene did not load");
             return;
         }
@@ -69,7 +84,14 @@ void BM_SceneLoad(benchmark::State& state) {
     }
     state.counters["ms_per_load"] = totalMs / static_cast<double>(state.iterations());
 }
+void BM_SceneLoad(benchmark::State& state) {
+    SceneLoad(state, false);
+}
+void BM_SceneLoadCompiled(benchmark::State& state) {
+    SceneLoad(state, true);
+}
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SceneLoadCompiled)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
@@ -80,8 +102,20 @@ int main(int argc, char** argv) {
         argc, argv, reporter, "BM_SceneLoad", "scene load", "target <= 16.7 ms", exitCode);
     if (!c) return exitCode;
     const double ms = c->at("ms_per_load").value;
-    const bool pass = ms <= kBudgetMs;
+    bool pass = ms <= kBudgetMs;
     std::printf("scene load: %.2f ms for %d objects (target <= %.1f ms): %s\n", ms, kObjects,
                 kBudgetMs, pass ? "PASS" : "FAIL");
+    // The packaged scenes load from their compiled form: held to the same budget.
+    std::string error;
+    if (const benchmark::UserCounters* cc = reporter.Find("BM_SceneLoadCompiled", error)) {
+        const double compiledMs = cc->at("ms_per_load").value;
+        const bool compiledPass = compiledMs <= kBudgetMs;
+        std::printf("scene load, compiled: %.2f ms for %d objects (target <= %.1f ms): %s\n",
+                    compiledMs, kObjects, kBudgetMs, compiledPass ? "PASS" : "FAIL");
+        pass = pass && compiledPass;
+    } else if (!error.empty()) {
+        std::printf("scene load, compiled: %s: FAIL\n", error.c_str());
+        pass = false;
+    }
     return pass ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 #include "platform/assets/AssetDatabase.h"
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -143,6 +146,52 @@ std::shared_ptr<Asset> AssetDatabase::Load(const std::filesystem::path& packageR
     // Another thread may have loaded it meanwhile: the first one stays, so everyone shares it.
     auto [it, inserted] = assets_.emplace(std::move(key), std::move(asset));
     return it->second;
+}
+
+std::shared_ptr<Asset> AssetDatabase::Find(const std::filesystem::path& packageRoot,
+                                           std::string_view kind, std::string_view path) const {
+    std::string error;
+    const std::filesystem::path file = Resolve(packageRoot, kind, path, error);
+    if (file.empty()) return nullptr;
+    std::lock_guard lock(mutex_);
+    auto it = assets_.find(Key{std::string(kind), file.string()});
+    return it == assets_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Asset> AssetDatabase::Adopt(const std::filesystem::path& packageRoot,
+                                            std::string_view kind, std::string_view path,
+                                            std::shared_ptr<Asset> asset) {
+    std::string error;
+    const std::filesystem::path file = Resolve(packageRoot, kind, path, error);
+    if (file.empty() || !asset || asset->Kind() != kind) return nullptr;
+    asset->AssetName(std::string(path));
+    std::lock_guard lock(mutex_);
+    auto [it, inserted] = assets_.emplace(Key{std::string(kind), file.string()}, std::move(asset));
+    return it->second;
+}
+
+void AssetDatabase::Preload(const std::filesystem::path& packageRoot,
+                            std::span<const Request> requests, unsigned threads) {
+    std::vector<const Request*> missing;
+    for (const Request& r : requests)
+        if (!Find(packageRoot, r.kind, r.path)) missing.push_back(&r);
+    if (missing.empty()) return;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        std::string error;
+        for (size_t i; (i = next.fetch_add(1)) < missing.size();)
+            Load(packageRoot, missing[i]->kind, missing[i]->path, error);
+    };
+    const size_t helpers = std::min<size_t>(threads ? threads - 1 : 0, missing.size() - 1);
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    try {
+        for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one does the rest.
+    }
+    work();
+    for (std::thread& t : pool) t.join();
 }
 
 size_t AssetDatabase::ReleaseUnused() {

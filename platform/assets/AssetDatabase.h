@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -65,10 +66,28 @@ public:
         return std::dynamic_pointer_cast<T>(Load(T::StaticKind, path, error));
     }
 
+    // Loads those of these (kind, path) assets not cached yet, spread over up to `threads`
+    // threads, and returns once all are done. A failure is left for the caller's own Load to
+    // report. Worth it only for several assets at a time (a scene's, before it is built).
+    struct Request {
+        std::string kind, path;
+    };
+    void Preload(const std::filesystem::path& packageRoot, std::span<const Request> requests,
+                 unsigned threads);
+
     // The file a (kind, path) names, or empty with the reason when the kind is unknown or the
     // path unsafe. Touches no file.
     std::filesystem::path Resolve(const std::filesystem::path& packageRoot, std::string_view kind,
                                   std::string_view path, std::string& error) const;
+
+    // The asset already cached under (kind, path), or null. Reads no file.
+    std::shared_ptr<Asset> Find(const std::filesystem::path& packageRoot, std::string_view kind,
+                                std::string_view path) const;
+    // Caches `asset`, made from that file's contents some other way (a compiled form), as if
+    // loaded from it, and returns the cached one: an asset loaded meanwhile stays, so
+    // everyone shares it. Null when the kind is unknown or the path unsafe.
+    std::shared_ptr<Asset> Adopt(const std::filesystem::path& packageRoot, std::string_view kind,
+                                 std::string_view path, std::shared_ptr<Asset> asset);
 
     // Drops every cached asset that nobody outside the database holds; returns how many.
     size_t ReleaseUnused();

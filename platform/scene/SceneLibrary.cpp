@@ -3,6 +3,8 @@
 #include "platform/scene/JsonExcerpt.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <set>
 #include <system_error>
 
@@ -75,10 +77,32 @@ SceneLibrary::SceneLibrary(std::filesystem::path packageRoot) : root_(std::move(
     if (orderErrors_.empty()) order_ = std::move(order);
 }
 
+void SceneLibrary::UseCompiled(std::filesystem::path file) {
+    compiled_.emplace(std::move(file));
+}
+
 bool SceneLibrary::Build(World& world, std::string_view sceneName,
                          std::vector<std::string>& errors) {
+    std::shared_ptr<const SceneBlueprint> blueprint;
+    lastCompiled_ = {};
+    if (compiled_) {
+        try {
+            blueprint = compiled_->Scene(root_, sceneName, lastCompiled_);
+        } catch (const std::exception& e) {
+            lastCompiled_ = {CompiledScenes::Result::kCorrupt, e.what()};
+        }
+        if (lastCompiled_.result == CompiledScenes::Result::kCorrupt)
+            std::fprintf(stderr, "%s: damaged, not used: %s; loading scenes/%s.json instead\n",
+                         compiled_->File().c_str(), lastCompiled_.reason.c_str(),
+                         std::string(sceneName).c_str());
+    }
+    if (blueprint) {
+        SceneBlueprint::Built built;
+        blueprint->Build(world, nullptr, built);
+        return true;
+    }
     SceneValidator validator(root_);
-    auto blueprint = validator.Scene(sceneName, errors);
+    blueprint = validator.Scene(sceneName, errors);
     if (!blueprint) return false;
     SceneBlueprint::Built built;
     blueprint->Build(world, nullptr, built);
