@@ -11,7 +11,7 @@
 // Each figure is the best of kRepeats runs, so that another program's burst on a shared
 // machine does not decide it. Every replay must follow its recording (exit 0) and leave the
 // level won. Exits 1 on a miss. The executable is build-release/bin/tillbrook, beside this
-// program.
+// program. `bench_level_runs start` measures the start-up and the screenshot only.
 
 #include <fcntl.h>
 #include <spawn.h>
