@@ -2,9 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
-#include <thread>
-
 namespace platform::curl {
 
 namespace {
@@ -35,58 +32,23 @@ bool Fill(void* h, Functions& f, std::string& why) {
 }
 
 struct Library {
-    std::mutex mutex;
-    std::thread loader;
-    bool started = false, joined = false, ok = false;
+    bool tried = false, ok = false;
     std::string why;
     Functions functions;
-
-    void Load(void (*setUp)(const Functions&)) {
-        void* handle = dlopen(kLibraryFile, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* e = dlerror();
-            why = e ? e : std::string("cannot load ") + kLibraryFile;
-            return;
-        }
-        ok = Fill(handle, functions, why);
-        if (ok && setUp) setUp(functions);
-    }
-
-    // A load still running at exit finishes before the process tears down what it uses.
-    ~Library() {
-        if (loader.joinable()) loader.join();
-    }
 };
-
-Library& TheLibrary() {
-    static Library library;
-    return library;
-}
 
 }  // namespace
 
-void StartLoading(void (*setUp)(const Functions&)) {
-    Library& library = TheLibrary();
-    std::lock_guard<std::mutex> lock(library.mutex);
-    if (library.started) return;
-    library.started = true;
-    try {
-        library.loader = std::thread([&library, setUp] { library.Load(setUp); });
-    } catch (const std::system_error&) {  // no thread to spare: load it here
-        library.Load(setUp);
-    }
-}
-
-const Functions* Loaded(std::string* error) {
-    Library& library = TheLibrary();
-    std::lock_guard<std::mutex> lock(library.mutex);
-    if (!library.started) {
-        library.started = true;
-        library.Load(nullptr);
-    }
-    if (!library.joined) {
-        if (library.loader.joinable()) library.loader.join();
-        library.joined = true;
+const Functions* Load(std::string* error) {
+    static Library library;
+    if (!library.tried) {
+        library.tried = true;
+        if (void* handle = dlopen(kLibraryFile, RTLD_NOW | RTLD_LOCAL)) {
+            library.ok = Fill(handle, library.functions, library.why);
+        } else {
+            const char* e = dlerror();
+            library.why = e ? e : std::string("cannot load ") + kLibraryFile;
+        }
     }
     if (!library.ok && error) *error = library.why;
     return library.ok ? &library.functions : nullptr;

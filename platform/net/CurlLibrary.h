@@ -1,9 +1,9 @@
 #pragma once
-// libcurl, opened with dlopen rather than linked: it and what it pulls in (TLS, Kerberos, LDAP,
-// compression; about thirty libraries) were most of a headless start's time before main.
-// Loading starts on a thread of its own when the HTTP client is made and runs beside the
-// store and the first scene; the first transfer waits for it. Include this instead of
-// <curl/curl.h>: each curl function is then a call through a pointer looked up once.
+// libcurl, opened with dlopen at the first transfer rather than linked: it and what it pulls
+// in (TLS, Kerberos, LDAP, compression; about thirty libraries) were most of a headless
+// start's time before main, and a run that makes no request never maps them. Include this
+// instead of <curl/curl.h>: each curl function is then a call through a pointer looked up
+// once.
 
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
@@ -28,11 +28,8 @@ struct Functions {
     decltype(&::curl_multi_info_read) curl_multi_info_read = nullptr;
 };
 
-// Runs `setUp` once the library is open, on the loading thread (the client's global set-up
-// and multi handle), and returns at once. Later calls do nothing.
-void StartLoading(void (*setUp)(const Functions&));
-// Waits for the load begun by StartLoading (beginning it without a set-up when none was);
-// the functions, or null when libcurl could not be opened (`error` then says why, once).
-const Functions* Loaded(std::string* error = nullptr);
+// Opens libcurl at the first call and looks its functions up; later calls return the same
+// answer. Null when it cannot be opened (`error` then says why).
+const Functions* Load(std::string* error = nullptr);
 
 }  // namespace platform::curl

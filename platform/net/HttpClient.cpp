@@ -61,44 +61,35 @@ struct HttpClient::Impl {
     std::vector<uint64_t> replayEnds;
     bool replaying = false;
 
-    Impl() { curl::StartLoading(&SetUp); }
     ~Impl() {
         for (auto& t : transfers) Release(*t);
         if (multi) api->curl_multi_cleanup(multi);
     }
 
-    // On the loading thread, once libcurl is open.
-    static void SetUp(const curl::Functions& f) {
-        // curl's own memory (handles, URLs, headers: a few dozen blocks a request) comes from
-        // the engine's block pool, so requests in play reuse what earlier ones freed. A curl
-        // already started elsewhere in the process keeps its malloc.
-        f.curl_global_init_mem(
-            CURL_GLOBAL_DEFAULT, blockpool::Allocate, blockpool::Free, blockpool::Reallocate,
-            [](const char* text) -> char* {
-                const size_t n = std::strlen(text) + 1;
-                auto* copy = static_cast<char*>(blockpool::Allocate(n));
-                if (copy) std::memcpy(copy, text, n);
-                return copy;
-            },
-            blockpool::AllocateZeroed);
-        LoadedMulti() = f.curl_multi_init();
-    }
-    static CURLM*& LoadedMulti() {
-        static CURLM* loaded = nullptr;
-        return loaded;
-    }
-
-    // Waits for libcurl at the first transfer; false when it could not be opened.
+    // Opens libcurl at the first transfer; false when it cannot be opened (said once).
     bool Ready() {
-        if (!api && !loadFailed) {
-            std::string why;
-            api = curl::Loaded(&why);
-            if (api) {
-                multi = LoadedMulti();
-            } else {
-                loadFailed = true;
-                std::fprintf(stderr, "http: %s\n", why.c_str());
-            }
+        if (multi || loadFailed) return multi != nullptr;
+        std::string why;
+        api = curl::Load(&why);
+        if (api) {
+            // curl's own memory (handles, URLs, headers: a few dozen blocks a request) comes
+            // from the engine's block pool, so requests in play reuse what earlier ones
+            // freed. A curl already started elsewhere in the process keeps its malloc.
+            api->curl_global_init_mem(
+                CURL_GLOBAL_DEFAULT, blockpool::Allocate, blockpool::Free, blockpool::Reallocate,
+                [](const char* text) -> char* {
+                    const size_t n = std::strlen(text) + 1;
+                    auto* copy = static_cast<char*>(blockpool::Allocate(n));
+                    if (copy) std::memcpy(copy, text, n);
+                    return copy;
+                },
+                blockpool::AllocateZeroed);
+            multi = api->curl_multi_init();
+            if (!multi) why = "curl_multi_init failed";
+        }
+        if (!multi) {
+            loadFailed = true;
+            std::fprintf(stderr, "http: %s\n", why.c_str());
         }
         return multi != nullptr;
     }
