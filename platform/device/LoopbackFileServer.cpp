@@ -35,6 +35,7 @@ constexpr int kBacklog = 512;
 constexpr auto kReadIdle = std::chrono::seconds(1);
 constexpr auto kWriteIdle = std::chrono::seconds(2);
 constexpr auto kDrainIdle = std::chrono::seconds(1);
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 const char* ContentType(const fs::path& file) {
     static constexpr std::pair<std::string_view, const char*> kTypes[] = {
@@ -205,6 +206,9 @@ void LoopbackFileServer::Stop() {
 void LoopbackFileServer::Serve() {
     std::vector<Connection> connections;
     std::vector<pollfd> polled;
+    // Out of descriptors: the listener stays readable, so it is left alone for a while
+    // rather than polled in a busy loop.
+    Clock::time_point acceptPausedUntil;
     auto close = [](Connection& c) {
         ::close(c.fd);
         c.fd = -1;
@@ -212,9 +216,11 @@ void LoopbackFileServer::Serve() {
     for (;;) {
         polled.clear();
         polled.push_back({wake_, POLLIN, 0});
-        const bool room = connections.size() < kMaxConnections;
+        const Clock::time_point before = Clock::now();
+        const bool room = connections.size() < kMaxConnections && before >= acceptPausedUntil;
         polled.push_back({room ? listener_ : -1, POLLIN, 0});
-        Clock::time_point next = Clock::now() + std::chrono::seconds(10);
+        Clock::time_point next = before + std::chrono::seconds(10);
+        if (before < acceptPausedUntil) next = acceptPausedUntil;
         for (const Connection& c : connections) {
             polled.push_back(
                 {c.fd, static_cast<short>(c.phase == Connection::Phase::Writing ? POLLOUT : POLLIN),
@@ -281,7 +287,11 @@ void LoopbackFileServer::Serve() {
         if (room && (polled[1].revents & POLLIN)) {
             while (connections.size() < kMaxConnections) {
                 const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (fd < 0) break;
+                if (fd < 0) {
+                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                        acceptPausedUntil = now + kAcceptPause;
+                    break;
+                }
                 Connection c;
                 c.fd = fd;
                 c.deadline = now + kReadIdle;
