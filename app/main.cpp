@@ -1,6 +1,7 @@
 // tillbrook: the game's executable.
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/GameApp.h"
 #include "app/NavigationBake.h"
 #include "app/SceneCommands.h"
+#include "platform/prefs/Preferences.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -32,8 +34,15 @@ int main(int argc, char** argv) {
             return app::BakeNavigation(line->bakeFile);
         case app::CommandLine::Command::CompileScenes:
             return app::CompileScenes(line->bakeFile);
-        case app::CommandLine::Command::Run:
-            return app::RunGame(line->run);
+        case app::CommandLine::Command::Run: {
+            const int code = app::RunGame(line->run);
+            if (!line->run.headless) return code;
+            // The session is over (its world torn down, the file host stopped): what is left
+            // is memory and caches the OS frees at once. Only the store has writing to do.
+            platform::InstallPreferences(nullptr);
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
     }
     return 2;
 }

@@ -11,7 +11,7 @@
 // Each figure is the best of kRepeats runs, so that another program's burst on a shared
 // machine does not decide it. Every replay must follow its recording (exit 0) and leave the
 // level won. Exits 1 on a miss. The executable is build-release/bin/tillbrook, beside this
-// program.
+// program. `bench_level_runs start` measures the start-up and the screenshot only.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -65,13 +65,14 @@ double TimedRun(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     gApp = std::filesystem::canonical("/proc/self/exe").parent_path() / "tillbrook";
     if (!std::filesystem::exists(gApp)) {
         std::printf("no executable at %s: FAIL\n", gApp.c_str());
         return 1;
     }
-    (void)argv;
+    // `start`: only the start-up and screenshot figures (the levels take minutes).
+    const bool startOnly = argc > 1 && std::string(argv[1]) == "start";
     const std::filesystem::path data = std::filesystem::temp_directory_path() /
                                        ("tillbrook-bench-runs-" + std::to_string(getpid()));
     bool ok = true;
@@ -79,7 +80,7 @@ int main(int, char** argv) {
     std::printf("%-6s %10s %10s %10s\n", "level", "game_s", "best_ms", "speed_up");
     double slowest = 1e9;
     int slowestLevel = 0;
-    for (int level = 1; level <= PrefsConstants::TotalLevels; ++level) {
+    for (int level = 1; level <= (startOnly ? 0 : PrefsConstants::TotalLevels); ++level) {
         const std::filesystem::path recording = bench::LevelRecording(level);
         const double seconds = bench::RecordedSeconds(recording);
         if (seconds <= 0) {
@@ -138,8 +139,11 @@ int main(int, char** argv) {
                     atLeast ? "least" : "most", target, unit, pass ? "PASS" : "FAIL");
         ok = ok && pass;
     };
-    std::printf("slowest level: %d\n", slowestLevel);
-    verdict("a whole level, start to exit, times real time", slowest, "x", kTargetSpeedUp, true);
+    if (!startOnly) {
+        std::printf("slowest level: %d\n", slowestLevel);
+        verdict("a whole level, start to exit, times real time", slowest, "x", kTargetSpeedUp,
+                true);
+    }
     verdict("process start to the first frame (and exit), headless", start, "ms", kTargetStartMs,
             false);
     verdict("headless screenshot, start to PNG written", shot, "ms", kTargetScreenshotMs, false);

@@ -36,7 +36,7 @@ endforeach()
 # walkable grid stands in).
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX
-  ".*/platform/(net/HttpClient|device/FileHost|window/SdlWindow|gfx/OffscreenContext|gfx/PngFile|system/LazyLibraries|navigation/NavMesh|navigation/NavMeshBuilder|navigation/NavMeshMemory|navigation/NavTileCache)\\.cpp$")
+  ".*/platform/(net/HttpClient|net/CurlLibrary|device/FileHost|device/LoopbackFileServer|window/SdlWindow|gfx/OffscreenContext|gfx/PngFile|system/LazyLibraries|navigation/NavMesh|navigation/NavMeshBuilder|navigation/NavMeshMemory|navigation/NavTileCache)\\.cpp$")
 add_library(tillbrook_platform OBJECT ${PLATFORM_SOURCES})
 target_include_directories(tillbrook_platform PUBLIC ${CMAKE_SOURCE_DIR})
 # First, so that <coroutine> finds the compatibility header.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 namespace platform {
@@ -40,16 +41,25 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& path,
     if (ec) return Fail(error, path, "cannot read file (" + ec.message() + ")");
     if (size > kMaxFileBytes) return Fail(error, path, "file is larger than 64 MiB");
 
-    std::vector<uint8_t> bytes(size);
+    // Read once, left uninitialised until then: the clip keeps these bytes as they are.
+    auto bytes = std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size ? size : 1]);
+    if (!bytes) return Fail(error, path, "cannot read file (out of memory)");
     std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
+    in.read(reinterpret_cast<char*>(bytes.get()), std::streamsize(size));
     if (!in || in.gcount() != std::streamsize(size)) return Fail(error, path, "cannot read file");
-    return ParseWav(bytes, path, error);
+    const std::span<const uint8_t> view(bytes.get(), size);
+    return Parse(view, std::move(bytes), path, error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::ParseWav(std::span<const uint8_t> bytes,
                                                const std::filesystem::path& path,
                                                std::string* error) {
+    return Parse(bytes, nullptr, path, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Parse(std::span<const uint8_t> bytes,
+                                            std::unique_ptr<uint8_t[]> owned,
+                                            const std::filesystem::path& path, std::string* error) {
     if (bytes.size() > kMaxFileBytes) return Fail(error, path, "file is larger than 64 MiB");
     if (bytes.size() < 12 || !IsTag(bytes, 0, "RIFF") || !IsTag(bytes, 8, "WAVE")) {
         return Fail(error, path, "not a RIFF/WAVE file");
@@ -136,7 +146,14 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::span<const uint8_t> bytes,
     clip->channels_ = channels;
     clip->format_ = format;
     clip->bytesPerSample_ = bytesPerSample;
-    clip->pcm_.assign(data.begin(), data.begin() + std::ptrdiff_t(frames * frameBytes));
+    clip->pcmBytes_ = frames * frameBytes;
+    if (owned) {
+        clip->pcmOffset_ = static_cast<size_t>(data.data() - bytes.data());
+        clip->bytes_ = std::move(owned);
+    } else {
+        clip->bytes_ = std::make_unique_for_overwrite<uint8_t[]>(clip->pcmBytes_);
+        std::memcpy(clip->bytes_.get(), data.data(), clip->pcmBytes_);
+    }
     clip->length_ = double(frames) / double(rate);
     return clip;
 }

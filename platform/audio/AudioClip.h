@@ -1,7 +1,8 @@
 #pragma once
 // A sound loaded once from a WAV file and shared by every source that plays it.
 // Holds the samples as they were in the file (little-endian PCM), so a device backend can
-// hand them to its mixer without decoding again. Immutable after loading.
+// hand them to its mixer without decoding again. Immutable after loading. A clip read from a
+// file keeps the file's bytes and points into them: its samples are never copied again.
 //
 // Accepted: RIFF/WAVE with a "fmt " chunk of PCM 8-bit (unsigned), PCM 16-bit (signed) or
 // IEEE float 32-bit (also in WAVE_FORMAT_EXTENSIBLE form), mono or stereo, any sample rate.
@@ -52,12 +53,16 @@ public:
     SampleFormat Format() const { return format_; }
     int BytesPerSample() const { return bytesPerSample_; }
     // One frame = one sample for each channel.
-    size_t FrameCount() const { return pcm_.size() / (size_t(channels_) * bytesPerSample_); }
+    size_t FrameCount() const { return pcmBytes_ / (size_t(channels_) * bytesPerSample_); }
     // The data chunk's samples, interleaved, whole frames only.
-    std::span<const uint8_t> Pcm() const { return pcm_; }
+    std::span<const uint8_t> Pcm() const { return {bytes_.get() + pcmOffset_, pcmBytes_}; }
 
 private:
     AudioClip() = default;
+    // `owned`, when given, holds `bytes` and becomes the clip's; else the samples are copied.
+    static std::shared_ptr<AudioClip> Parse(std::span<const uint8_t> bytes,
+                                            std::unique_ptr<uint8_t[]> owned,
+                                            const std::filesystem::path& path, std::string* error);
 
     std::string name_;
     std::filesystem::path path_;
@@ -66,7 +71,9 @@ private:
     int channels_ = 0;
     SampleFormat format_ = SampleFormat::PcmS16;
     int bytesPerSample_ = 0;
-    std::vector<uint8_t> pcm_;
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t pcmOffset_ = 0;
+    size_t pcmBytes_ = 0;
 };
 
 }  // namespace platform

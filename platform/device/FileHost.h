@@ -7,10 +7,11 @@
 // files under that folder only (no listing, nothing outside it, 404 otherwise) and
 // `/connectivity`, which answers 204. Any other setting is the base URL itself, an http(s)
 // URL ending in "/". Main thread only (the server's own thread touches none of this).
-// Its answers come on the server's threads whenever they are ready; a headless run still sees
-// each at a fixed frame, through the HTTP client's HttpDelivery::NextFrame. It serves 8
-// connections at once, newest first, and closes one that sends no request within 1 s or
-// stalls reading or writing; idle connections therefore never starve a real fetch.
+// Its answers come on the server's thread whenever they are ready; a headless run still sees
+// each at a fixed frame, through the HTTP client's HttpDelivery::NextFrame. The server
+// (LoopbackFileServer) polls every connection from that one thread and closes one that sends
+// no request within 1 s or stalls reading or writing; idle connections therefore never
+// starve a real fetch.
 
 #include <filesystem>
 #include <string>

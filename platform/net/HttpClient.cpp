@@ -1,6 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 #include <stb_image.h>
 
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/CurlLibrary.h"
 #include "platform/render/Texture.h"
 #include "platform/system/BlockPool.h"
 
@@ -48,6 +48,8 @@ struct HttpClient::Impl {
         char error[CURL_ERROR_SIZE] = {};
     };
 
+    const curl::Functions* api = nullptr;  // null until the first transfer
+    bool loadFailed = false;
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;  // in start order
     const World* world = nullptr;
@@ -59,29 +61,42 @@ struct HttpClient::Impl {
     std::vector<uint64_t> replayEnds;
     bool replaying = false;
 
-    Impl() {
-        // curl's own memory (handles, URLs, headers: a few dozen blocks a request) comes from
-        // the engine's block pool, so requests in play reuse what earlier ones freed. A curl
-        // already started elsewhere in the process keeps its malloc.
-        curl_global_init_mem(
-            CURL_GLOBAL_DEFAULT, blockpool::Allocate, blockpool::Free, blockpool::Reallocate,
-            [](const char* text) -> char* {
-                const size_t n = std::strlen(text) + 1;
-                auto* copy = static_cast<char*>(blockpool::Allocate(n));
-                if (copy) std::memcpy(copy, text, n);
-                return copy;
-            },
-            blockpool::AllocateZeroed);
-        multi = curl_multi_init();
-    }
     ~Impl() {
         for (auto& t : transfers) Release(*t);
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) api->curl_multi_cleanup(multi);
+    }
+
+    // Opens libcurl at the first transfer; false when it cannot be opened (said once).
+    bool Ready() {
+        if (multi || loadFailed) return multi != nullptr;
+        std::string why;
+        api = curl::Load(&why);
+        if (api) {
+            // curl's own memory (handles, URLs, headers: a few dozen blocks a request) comes
+            // from the engine's block pool, so requests in play reuse what earlier ones
+            // freed. A curl already started elsewhere in the process keeps its malloc.
+            api->curl_global_init_mem(
+                CURL_GLOBAL_DEFAULT, blockpool::Allocate, blockpool::Free, blockpool::Reallocate,
+                [](const char* text) -> char* {
+                    const size_t n = std::strlen(text) + 1;
+                    auto* copy = static_cast<char*>(blockpool::Allocate(n));
+                    if (copy) std::memcpy(copy, text, n);
+                    return copy;
+                },
+                blockpool::AllocateZeroed);
+            multi = api->curl_multi_init();
+            if (!multi) why = "curl_multi_init failed";
+        }
+        if (!multi) {
+            loadFailed = true;
+            std::fprintf(stderr, "http: %s\n", why.c_str());
+        }
+        return multi != nullptr;
     }
 
     void Release(Transfer& t) {
-        curl_multi_remove_handle(multi, t.easy);
-        curl_easy_cleanup(t.easy);
+        api->curl_multi_remove_handle(multi, t.easy);
+        api->curl_easy_cleanup(t.easy);
         t.easy = nullptr;
     }
 
@@ -109,31 +124,32 @@ struct HttpClient::Impl {
         const double seconds = t.request->TimeoutSeconds();
         const long timeoutMs =
             std::isnan(seconds) ? 1L : static_cast<long>(std::clamp(seconds * 1000.0, 1.0, 1e9));
-        return curl_easy_setopt(e, CURLOPT_URL, t.request->Url().c_str()) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::Write) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK &&
-               curl_easy_setopt(e, CURLOPT_USERAGENT, "Tillbrook/1.0") == CURLE_OK &&
+        return api->curl_easy_setopt(e, CURLOPT_URL, t.request->Url().c_str()) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::Write) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds) ==
+                   CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, cap) == CURLE_OK &&
+               api->curl_easy_setopt(e, CURLOPT_USERAGENT, "Tillbrook/1.0") == CURLE_OK &&
                // A proxy from the environment still never sees loopback traffic.
-               curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1") == CURLE_OK;
+               api->curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1") == CURLE_OK;
     }
 
     // Sorts a finished transfer into its result class.
     void Complete(Transfer& t, CURLcode code) {
         HttpRequest& r = *t.request;
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        api->curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         const std::string cap = std::to_string(r.MaxBodyBytes()) + " bytes";
         if (t.overflow || code == CURLE_FILESIZE_EXCEEDED) {
             r.text_.clear();
@@ -147,7 +163,7 @@ struct HttpClient::Impl {
         } else if (code != CURLE_OK) {
             r.text_.clear();
             r.Finish(HttpResult::ConnectionError, 0,
-                     t.error[0] ? std::string(t.error) : curl_easy_strerror(code));
+                     t.error[0] ? std::string(t.error) : api->curl_easy_strerror(code));
         } else if (status < 200 || status > 299) {
             if (r.Kind() != HttpBodyKind::Text) r.text_.clear();
             r.Finish(HttpResult::ProtocolError, status, "HTTP status " + std::to_string(status));
@@ -178,12 +194,12 @@ struct HttpClient::Impl {
     // Advances every transfer and marks those curl has finished.
     void Perform() {
         int running = 0;
-        curl_multi_perform(multi, &running);
+        api->curl_multi_perform(multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = api->curl_multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            api->curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
             if (t && t->easy) {
                 t->ended = true;
                 t->code = msg->data.result;
@@ -210,8 +226,9 @@ struct HttpClient::Impl {
         while (AwaitingDue(frame)) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) break;
-            curl_multi_poll(multi, nullptr, 0,
-                            static_cast<int>(std::min<int64_t>(left.count(), INT_MAX)), nullptr);
+            api->curl_multi_poll(multi, nullptr, 0,
+                                 static_cast<int>(std::min<int64_t>(left.count(), INT_MAX)),
+                                 nullptr);
             Perform();
         }
         for (auto& t : transfers) {
@@ -299,7 +316,7 @@ bool HttpClient::Installed() const {
 }
 
 void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
-    if (!impl_->multi || !Installed()) {
+    if (!Installed() || !impl_->Ready()) {
         request->Finish(HttpResult::ConnectionError, 0, "no HTTP client is installed");
         return;
     }
@@ -311,10 +328,10 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
         const uint64_t recorded = impl_->replayEnds[t->sequence];
         t->dueFrame = recorded == 0 ? UINT64_MAX : std::max(recorded, t->dueFrame);
     }
-    t->easy = curl_easy_init();
+    t->easy = impl_->api->curl_easy_init();
     if (!t->easy || !impl_->Configure(*t) ||
-        curl_multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
-        if (t->easy) curl_easy_cleanup(t->easy);
+        impl_->api->curl_multi_add_handle(impl_->multi, t->easy) != CURLM_OK) {
+        if (t->easy) impl_->api->curl_easy_cleanup(t->easy);
         request->Finish(HttpResult::ConnectionError, 0, "the transfer could not be set up");
         return;
     }

@@ -147,6 +147,63 @@ TEST_F(FileHostTest, ManyIdleConnectionsDoNotStarveARealFetch) {
     }
 }
 
+// What the server answers to requests as a client's bytes arrive, however they are split,
+// read to the close: the status line, and whether the body came with it.
+TEST_F(FileHostTest, AnswersRawRequestsOneAConnection) {
+    auto exchange = [](const std::vector<std::string>& pieces) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(FileHost::Port()));
+        std::string answer;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            for (const std::string& piece : pieces)
+                (void)!send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
+            char buffer[4096];
+            for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                answer.append(buffer, static_cast<size_t>(n));
+        }
+        close(fd);
+        return answer;
+    };
+    const std::string icon = "/icons/one.png";
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        const char* status;
+        bool body;  // "png bytes" follows the head
+    };
+    const Case cases[] = {
+        {"get", {"GET " + icon + " HTTP/1.1\r\nHost: x\r\n\r\n"}, "HTTP/1.1 200 OK", true},
+        {"in pieces", {"GET /ic", "ons/one.png HTT", "P/1.0\r\n", "\r\n"}, "HTTP/1.1 200 OK", true},
+        {"query dropped", {"GET " + icon + "?v=2 HTTP/1.1\r\n\r\n"}, "HTTP/1.1 200 OK", true},
+        {"escaped", {"GET /icons/%6Fne.png HTTP/1.1\r\n\r\n"}, "HTTP/1.1 200 OK", true},
+        {"head", {"HEAD " + icon + " HTTP/1.1\r\n\r\n"}, "HTTP/1.1 200 OK", false},
+        {"post",
+         {"POST " + icon + " HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc"},
+         "HTTP/1.1 404 Not Found",
+         false},
+        {"connectivity", {"GET /connectivity HTTP/1.1\r\n\r\n"}, "HTTP/1.1 204 No Content", false},
+        {"no version", {"GET " + icon + "\r\n\r\n"}, "HTTP/1.1 400 Bad Request", false},
+        {"not http", {"hello\r\n\r\n"}, "HTTP/1.1 400 Bad Request", false},
+        {"endless head",
+         {"GET " + icon + " HTTP/1.1\r\nX: " + std::string(9000, 'a')},
+         "HTTP/1.1 400 Bad Request",
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = exchange(c.pieces);
+        EXPECT_EQ(answer.substr(0, answer.find("\r\n")), c.status) << c.what;
+        const size_t end = answer.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos) << c.what;
+        EXPECT_EQ(answer.substr(end + 4) == "png bytes", c.body) << c.what;
+        if (std::string(c.what) == "head") {
+            EXPECT_NE(answer.find("Content-Length: 9\r\n"), std::string::npos) << answer;
+        }
+    }
+}
+
 TEST(FileHost, SettingIsEmbeddedOrABaseUrl) {
     const std::pair<const char*, bool> cases[] = {
         {"embedded", true},
