@@ -16,6 +16,11 @@ bool WriteFramebufferPng(platform::gfx::GlRenderer& renderer, int width, int hei
     return platform::gfx::WritePng(file, width, height, pixels, error);
 }
 
+void PrepareHeadlessScreenshot(const RunOptions& options) {
+    if (options.headless && !options.screenshotFile.empty())
+        platform::gfx::OffscreenContext::Prepare();
+}
+
 int RunToScreenshot(platform::World& world, const RunOptions& options,
                     const AppSettings& settings) {
     std::string error;

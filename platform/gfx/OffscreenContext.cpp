@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/gfx/GlApi.h"
 
@@ -49,6 +51,74 @@ EGLDisplay OpenDisplay() {
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
+// The display, opened and initialised once for the process (EGL hands every caller the same
+// one), on the preparing thread or on the first Create.
+struct DisplayStart {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    std::string why;  // empty when the display is ready
+};
+
+DisplayStart StartDisplay() {
+    DisplayStart start;
+    std::string missing;
+    if (!lazy::LoadEgl(&missing)) {
+        start.why = "offscreen rendering is not available: " + missing;
+        return start;
+    }
+    EGLDisplay display = OpenDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        start.why = "no EGL display: " + EglErrorText();
+        return start;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) {
+        start.why = "no EGL display: eglInitialize failed with " + EglErrorText();
+        return start;
+    }
+    start.display = display;
+    return start;
+}
+
+class DisplayStarter {
+public:
+    ~DisplayStarter() {
+        if (thread_.joinable()) thread_.join();
+    }
+    void Begin() {
+        std::lock_guard lock(mutex_);
+        if (begun_) return;
+        begun_ = true;
+        thread_ = std::thread([this] { result_ = StartDisplay(); });
+    }
+    const DisplayStart& Wait() {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) thread_.join();
+        if (!begun_) {
+            begun_ = true;
+            result_ = StartDisplay();
+        }
+        return result_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::thread thread_;
+    bool begun_ = false;
+    DisplayStart result_;
+};
+
+DisplayStarter& Starter() {
+    static DisplayStarter starter;
+    return starter;
+}
+
+// Pictures must come out the same on every machine, so always Mesa's software rasteriser,
+// whatever GPU there is. Set only when the user has not chosen otherwise, and before any
+// thread of ours reads the environment.
+void AskForSoftwareRendering() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+}
+
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = "offscreen rendering: " + what;
     return false;
@@ -66,11 +136,14 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
              "bad framebuffer size " + std::to_string(width) + " x " + std::to_string(height));
         return nullptr;
     }
-    // Pictures must come out the same on every machine, so always Mesa's software rasteriser,
-    // whatever GPU there is. Set only when the user has not chosen otherwise.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    AskForSoftwareRendering();
+    const DisplayStart& start = Starter().Wait();
+    if (!start.why.empty()) {
+        Fail(error, start.why);
+        return nullptr;
+    }
     std::string missing;
-    if (!lazy::LoadEgl(&missing) || !lazy::LoadTtf(&missing)) {
+    if (!lazy::LoadTtf(&missing)) {
         Fail(error, "offscreen rendering is not available: " + missing);
         return nullptr;
     }
@@ -78,18 +151,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     auto impl = std::make_unique<Impl>();
     std::unique_ptr<OffscreenContext> result(new OffscreenContext(std::move(impl), width, height));
     Impl& s = *result->impl_;
-
-    s.display = OpenDisplay();
-    if (s.display == EGL_NO_DISPLAY) {
-        Fail(error, "no EGL display: " + EglErrorText());
-        return nullptr;
-    }
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(s.display, &major, &minor)) {
-        Fail(error, "no EGL display: eglInitialize failed with " + EglErrorText());
-        s.display = EGL_NO_DISPLAY;
-        return nullptr;
-    }
+    s.display = start.display;
     if (!eglBindAPI(EGL_OPENGL_API)) {
         Fail(error, "EGL offers no desktop OpenGL: " + EglErrorText());
         return nullptr;
@@ -185,6 +247,11 @@ OffscreenContext::~OffscreenContext() {
     // same one, so terminating it would pull it from under another live context, and the
     // driver unloading at termination leaves the leak checker nothing to name.
     eglReleaseThread();
+}
+
+void OffscreenContext::Prepare() {
+    AskForSoftwareRendering();
+    Starter().Begin();
 }
 
 void* OffscreenContext::GetProc(const char* name) {

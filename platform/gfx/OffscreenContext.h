@@ -18,6 +18,11 @@ public:
     // A GL context made current on this thread, rendering into a width x height framebuffer.
     // Null with a one-line reason (e.g. "offscreen rendering: no EGL display: ...") on failure.
     static std::unique_ptr<OffscreenContext> Create(int width, int height, std::string* error);
+    // Starts loading EGL and Mesa's driver and opening the display on a thread of its own, for
+    // a caller with other work to do before Create (loading a scene): the driver's load and
+    // relocation are most of what Create costs. Create waits for it and reports its failures
+    // as its own. Optional; a second call does nothing.
+    static void Prepare();
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

@@ -53,7 +53,8 @@ private:
     void DrawView(const Camera& camera, bool first);
     // The sun's shadow map for a view; false when there is none.
     bool DrawCasters(const Camera& camera, const ShadowView& view, ShadowFrame& frame);
-    void DrawMesh(const MeshRenderer& renderer, bool transparent);
+    // Skipped whole when its bounds lie outside the view.
+    void DrawMesh(const MeshRenderer& renderer, const Matrix4& viewProjection, bool transparent);
     void DrawSprite(const SpriteRenderer& renderer);
     void DrawLine(const LineRenderer& renderer, Vector3 eye);
     void DrawParticles(const ParticleSystem& system, Vector3 right, Vector3 up);
