@@ -124,6 +124,21 @@ bool Fail(std::string* error, const std::string& what) {
     return false;
 }
 
+// Colour and depth of width x height on the bound framebuffer object; true when complete.
+bool StoreFramebuffer(const OffscreenContext::Impl& s, int width, int height) {
+    const GlApi& gl = s.gl;
+    gl.BindRenderbuffer(GL_RENDERBUFFER, s.colour);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, s.depth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colour);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                               s.depth);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    gl.Viewport(0, 0, width, height);
+    return true;
+}
+
 }  // namespace
 
 OffscreenContext::OffscreenContext(std::unique_ptr<Impl> impl, int width, int height)
@@ -212,20 +227,34 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     gl.GenFramebuffers(1, &s.framebuffer);
     gl.GenRenderbuffers(1, &s.colour);
     gl.GenRenderbuffers(1, &s.depth);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, s.colour);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, s.depth);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     gl.BindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colour);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                               s.depth);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!StoreFramebuffer(s, width, height)) {
         Fail(error, "the framebuffer object is incomplete");
         return nullptr;
     }
-    gl.Viewport(0, 0, width, height);
     return result;
+}
+
+bool OffscreenContext::Resize(int width, int height, std::string* error) {
+    if (width == width_ && height == height_) return true;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        return Fail(error, "bad framebuffer size " + std::to_string(width) + " x " +
+                               std::to_string(height));
+    }
+    Impl& s = *impl_;
+    s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+    if (!StoreFramebuffer(s, width, height)) {
+        StoreFramebuffer(s, width_, height_);
+        return Fail(error, "the framebuffer object is incomplete at " + std::to_string(width) +
+                               " x " + std::to_string(height));
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void OffscreenContext::Release() {
+    eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 OffscreenContext::~OffscreenContext() {

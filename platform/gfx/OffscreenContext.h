@@ -5,8 +5,8 @@
 // display or any environment variable set by the caller. Creating one asks Mesa for its
 // software rasteriser for the rest of the process (LIBGL_ALWAYS_SOFTWARE, unless the caller
 // set it), so pictures are the same on every machine. Several may live at once; each call
-// must come from the thread that created it. Destroying one leaves no context current: call
-// MakeCurrent on another before drawing with it again.
+// must come from the thread it is current on; Release hands it to another thread. Destroying one
+// leaves no context current: call MakeCurrent on another before drawing with it again.
 
 #include <memory>
 #include <string>
@@ -33,6 +33,11 @@ public:
     int Height() const { return height_; }
     // Makes this context current again and binds its framebuffer.
     void MakeCurrent();
+    // Leaves no context current on this thread, so that another thread may MakeCurrent it.
+    void Release();
+    // The framebuffer at a new size (this context must be current). False with a one-line
+    // reason, the old size kept, when that size cannot be had.
+    bool Resize(int width, int height, std::string* error);
 
     struct Impl;
 
