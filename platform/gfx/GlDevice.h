@@ -1,9 +1,9 @@
 #pragma once
 // What every drawing pass shares on one GL context: the entry points, the shader programs
 // (lit meshes; unlit coloured and textured triangles; caster depth for the sun's shadow map;
-// the sky; the edge-smoothing post pass), the uploaded primitive meshes, a white texture, the
-// texture uploads of the platform's textures and a vertex stream for everything built on the CPU
-// each frame (sprites, lines, particles, the UI).
+// the sky; the edge-smoothing post pass), the uploaded primitive meshes and compound models'
+// batches, a white texture, the texture uploads of the platform's textures and a vertex
+// stream for everything built on the CPU each frame (sprites, lines, particles, the UI).
 //
 // The stream batches triangles until the texture or the transform changes, so a HUD of
 // plain panels costs a few draw calls. Nothing allocates once the caches are warm.

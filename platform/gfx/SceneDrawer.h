@@ -5,7 +5,9 @@
 // textured quads in the object's XY plane, lines as camera-facing ribbons and playing
 // particle systems as small camera-facing quads that fade with age. Each object is kept or
 // culled by the camera's mask, clip planes and per-layer distance (Camera::Draws) at the
-// distance of its position from the camera; later cameras draw over the earlier ones.
+// distance of its position from the camera, and a mesh also when its bounds lie wholly
+// outside the view (or, for the shadow pass, the sun's frame); a compound model under an
+// opaque tint is one draw of its batch. Later cameras draw over the earlier ones.
 //
 // What the render features turn on: the sky as a gradient from the first camera's
 // background colour at the horizon up to a deeper zenith; fog towards the camera's background
