@@ -26,6 +26,7 @@ void OnInterrupt(int) {
 }  // namespace
 
 int RunGame(const RunOptions& options) {
+    PrepareHeadlessScreenshot(options);
     GameSession session;
     int code = 0;
     if (!session.Open(options, code)) return code;

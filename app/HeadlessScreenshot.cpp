@@ -1,6 +1,8 @@
 #include "app/HeadlessScreenshot.h"
 
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "platform/core/World.h"
 #include "platform/gfx/GlRenderer.h"
@@ -16,19 +18,107 @@ bool WriteFramebufferPng(platform::gfx::GlRenderer& renderer, int width, int hei
     return platform::gfx::WritePng(file, width, height, pixels, error);
 }
 
+namespace {
+
+using platform::gfx::GlRenderer;
+using platform::gfx::OffscreenContext;
+
+// The size the context starts at before the settings are read; the usual window's, so that
+// it seldom needs resizing.
+constexpr int kPreparedWidth = 1280, kPreparedHeight = 720;
+
+// The offscreen context and the renderer (driver loaded, programs compiled), made on a thread
+// of their own while the session opens and the first scene loads, then handed to the thread
+// that takes them.
+class PreparedRendering {
+public:
+    ~PreparedRendering() {
+        Join();
+        // Never taken (the run ended before its picture): the renderer goes with its context
+        // current.
+        if (context_) context_->MakeCurrent();
+        renderer_.reset();
+    }
+    void Start() {
+        if (started_) return;
+        started_ = true;
+        error_.clear();
+        thread_ = std::thread([this] {
+            context_ = OffscreenContext::Create(kPreparedWidth, kPreparedHeight, &error_);
+            if (context_) renderer_ = GlRenderer::Create(OffscreenContext::GetProc, &error_);
+            if (context_) context_->Release();
+        });
+    }
+    bool Started() const { return started_; }
+    // Waits for the thread; the context comes back current on the calling thread.
+    bool Take(std::unique_ptr<OffscreenContext>& context, std::unique_ptr<GlRenderer>& renderer,
+              std::string* error) {
+        Join();
+        started_ = false;  // the next run prepares its own
+        if (!context_ || !renderer_) {
+            if (error) *error = std::move(error_);
+            if (context_) context_->MakeCurrent();
+            renderer_.reset();
+            context_.reset();
+            return false;
+        }
+        context_->MakeCurrent();
+        context = std::move(context_);
+        renderer = std::move(renderer_);
+        return true;
+    }
+
+private:
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    bool started_ = false;
+    std::thread thread_;
+    std::unique_ptr<OffscreenContext> context_;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::string error_;
+};
+
+PreparedRendering& Prepared() {
+    static PreparedRendering prepared;
+    return prepared;
+}
+
+// The context at width x height with its renderer, made here or taken from the preparing
+// thread. False with a one-line *error.
+bool OpenRendering(int width, int height, std::unique_ptr<OffscreenContext>& context,
+                   std::unique_ptr<GlRenderer>& renderer, std::string* error) {
+    if (Prepared().Started()) {
+        if (!Prepared().Take(context, renderer, error)) return false;
+        if (context->Resize(width, height, error)) return true;
+        renderer.reset();
+        context.reset();
+        return false;
+    }
+    context = OffscreenContext::Create(width, height, error);
+    if (!context) return false;
+    renderer = GlRenderer::Create(OffscreenContext::GetProc, error);
+    return renderer != nullptr;
+}
+
+}  // namespace
+
+void PrepareHeadlessScreenshot(const RunOptions& options) {
+    if (!options.headless || options.screenshotFile.empty()) return;
+    if (options.bot != RunOptions::Bot::None)
+        OffscreenContext::Prepare();  // the bot makes its own context
+    else
+        Prepared().Start();
+}
+
 int RunToScreenshot(platform::World& world, const RunOptions& options,
                     const AppSettings& settings) {
     std::string error;
+    std::unique_ptr<OffscreenContext> context;
+    std::unique_ptr<GlRenderer> renderer;
     // The context first: a machine that cannot render says so before the run is played.
-    auto context = platform::gfx::OffscreenContext::Create(settings.windowWidth,
-                                                           settings.windowHeight, &error);
-    if (!context) {
-        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
-        return 1;
-    }
-    auto renderer =
-        platform::gfx::GlRenderer::Create(platform::gfx::OffscreenContext::GetProc, &error);
-    if (!renderer) {
+    if (!OpenRendering(settings.windowWidth, settings.windowHeight, context, renderer, &error)) {
         std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
         return 1;
     }

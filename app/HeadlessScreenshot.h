@@ -18,6 +18,10 @@ class GlRenderer;
 
 namespace app {
 
+// A headless run that will end in a picture starts readying offscreen rendering at once, so
+// that it overlaps the session's start and the first scene's load.
+void PrepareHeadlessScreenshot(const RunOptions& options);
+
 // Exit code: 0 with the file written; 1 when offscreen rendering or writing fails (one line
 // on standard error); the game's own code when it quits first.
 int RunToScreenshot(platform::World& world, const RunOptions& options, const AppSettings& settings);

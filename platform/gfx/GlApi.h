@@ -78,7 +78,8 @@ namespace platform::gfx {
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                         \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                                       \
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                   \
-    X(PFNGLUNIFORM2FPROC, Uniform2f)
+    X(PFNGLUNIFORM2FPROC, Uniform2f)                                           \
+    X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f)
 
 struct GlApi {
 #define TB_GL_MEMBER(type, name) type name = nullptr;

@@ -59,6 +59,7 @@ GlDevice::~GlDevice() {
     for (auto& [key, upload] : uploads_) gl_.DeleteTextures(1, &upload.id);
     gl_.DeleteTextures(1, &white_);
     gl_.DeleteTextures(1, &noShadow_);
+    for (auto& [key, batch] : batches_) FreeBatch(batch);
     for (auto& p : primitives_) {
         gl_.DeleteVertexArrays(1, &p.vao);
         gl_.DeleteBuffers(1, &p.vertices);
@@ -136,8 +137,10 @@ bool GlDevice::Init(void* (*getProc)(const char*), std::string* error) {
         !BuildProgram(edgeSmooth_, shaders::kFullScreenVertex, shaders::kEdgeSmoothFragment, error))
         return false;
 
+    geometry_.reserve(6);
     for (int type = 0; type < 6; ++type) {
-        const PrimitiveGeometry geometry = BuildPrimitive(static_cast<PrimitiveType>(type));
+        geometry_.push_back(BuildPrimitive(static_cast<PrimitiveType>(type)));
+        const PrimitiveGeometry& geometry = geometry_.back();
         PrimitiveBuffers& p = primitives_[type];
         gl_.GenVertexArrays(1, &p.vao);
         gl_.GenBuffers(1, &p.vertices);
@@ -181,6 +184,9 @@ bool GlDevice::Init(void* (*getProc)(const char*), std::string* error) {
                             reinterpret_cast<void*>(offsetof(StreamVertex, r)));
     gl_.BindVertexArray(0);
     pending_.reserve(kStreamVertices);
+    // What the lit program's colour attribute reads where no array feeds it.
+    gl_.VertexAttrib4f(3, 1, 1, 1, 1);
+    batches_.reserve(256);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     gl_.GenTextures(1, &white_);
@@ -257,6 +263,132 @@ void GlDevice::SweepTextures() {
             ++it;
         }
     }
+    for (auto it = batches_.begin(); it != batches_.end();) {
+        if (it->second.source.expired()) {
+            FreeBatch(it->second);
+            it = batches_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// --- Mesh batches --------------------------------------------------------------------------
+
+namespace {
+
+struct BatchVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float color[4];
+};
+
+bool IsSolid(const MeshPart& part) {
+    return part.color.a >= 0.999f;
+}
+
+}  // namespace
+
+void GlDevice::FreeBatch(MeshBatch& batch) {
+    gl_.DeleteVertexArrays(1, &batch.vao);
+    gl_.DeleteBuffers(1, &batch.vertices);
+    gl_.DeleteBuffers(1, &batch.indices);
+    batch = {};
+}
+
+void GlDevice::BuildBatch(MeshBatch& batch, const Mesh& mesh) {
+    std::vector<BatchVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (bool solid : {true, false}) {
+        for (const MeshPart& part : mesh.Parts()) {
+            if (IsSolid(part) != solid) continue;
+            const PrimitiveGeometry& g = geometry_[static_cast<size_t>(part.primitive)];
+            const Matrix4 place = Matrix4::TRS(part.position, part.rotation, part.scale);
+            // Normals through the inverse transpose, as the lit program does for a lone part;
+            // not normalised here, so they interpolate as they would there.
+            const Matrix4 inverse = place.Inverse();
+            const auto first = uint32_t(vertices.size());
+            for (const MeshVertex& v : g.vertices) {
+                const Vector3 p =
+                    place.MultiplyPoint({v.position[0], v.position[1], v.position[2]});
+                const float* n = v.normal;
+                Vector3 normal;
+                normal.x = inverse(0, 0) * n[0] + inverse(1, 0) * n[1] + inverse(2, 0) * n[2];
+                normal.y = inverse(0, 1) * n[0] + inverse(1, 1) * n[1] + inverse(2, 1) * n[2];
+                normal.z = inverse(0, 2) * n[0] + inverse(1, 2) * n[1] + inverse(2, 2) * n[2];
+                vertices.push_back({{p.x, p.y, p.z},
+                                    {normal.x, normal.y, normal.z},
+                                    {v.uv[0], v.uv[1]},
+                                    {part.color.r, part.color.g, part.color.b, part.color.a}});
+            }
+            for (uint16_t i : g.indices) indices.push_back(first + i);
+        }
+        (solid ? batch.solidCount : batch.translucentCount) =
+            GLsizei(indices.size()) - batch.solidCount;
+    }
+    gl_.GenVertexArrays(1, &batch.vao);
+    gl_.GenBuffers(1, &batch.vertices);
+    gl_.GenBuffers(1, &batch.indices);
+    gl_.BindVertexArray(batch.vao);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, batch.vertices);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(BatchVertex)),
+                   vertices.data(), GL_STATIC_DRAW);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indices);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+                   indices.data(), GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(BatchVertex));
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(BatchVertex, position)));
+    gl_.EnableVertexAttribArray(1);
+    gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(BatchVertex, normal)));
+    gl_.EnableVertexAttribArray(2);
+    gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(BatchVertex, uv)));
+    gl_.EnableVertexAttribArray(3);
+    gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    gl_.BindVertexArray(0);
+}
+
+const GlDevice::MeshBatch& GlDevice::BatchOf(const std::shared_ptr<Mesh>& mesh) {
+    auto it = batches_.find(mesh.get());
+    if (it != batches_.end() && it->second.source.expired()) {
+        // The address was freed and reused by a new mesh: start over.
+        FreeBatch(it->second);
+        batches_.erase(it);
+        it = batches_.end();
+    }
+    if (it == batches_.end()) {
+        it = batches_.emplace(mesh.get(), MeshBatch{}).first;
+        BuildBatch(it->second, *mesh);
+        it->second.source = mesh;
+    }
+    return it->second;
+}
+
+void GlDevice::DrawBatch(const MeshBatch& batch, bool translucentParts, const Matrix4& model,
+                         Color tint, GLuint texture) {
+    const GLsizei count = translucentParts ? batch.translucentCount : batch.solidCount;
+    if (count == 0) return;
+    const Matrix4 inverse = model.Inverse();
+    gl_.UniformMatrix4fv(lit_.model, 1, GL_FALSE, model.Data());
+    gl_.UniformMatrix4fv(lit_.normalMatrix, 1, GL_TRUE, inverse.Data());
+    gl_.Uniform4f(lit_.color, tint.r, tint.g, tint.b, tint.a);
+    gl_.BindTexture(GL_TEXTURE_2D, texture);
+    gl_.BindVertexArray(batch.vao);
+    const size_t first = translucentParts ? size_t(batch.solidCount) : 0;
+    gl_.DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(first * sizeof(uint32_t)));
+}
+
+void GlDevice::DrawBatchDepth(const MeshBatch& batch, const Matrix4& model) {
+    if (batch.solidCount == 0) return;
+    gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, model.Data());
+    gl_.BindVertexArray(batch.vao);
+    gl_.DrawElements(GL_TRIANGLES, batch.solidCount, GL_UNSIGNED_INT, nullptr);
 }
 
 // --- Lit meshes ----------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #pragma once
 // What every drawing pass shares on one GL context: the entry points, the shader programs
 // (lit meshes; unlit coloured and textured triangles; caster depth for the sun's shadow map;
-// the sky; the edge-smoothing post pass), the uploaded primitive meshes, a white texture, the
-// texture uploads of the platform's textures and a vertex stream for everything built on the CPU
-// each frame (sprites, lines, particles, the UI).
+// the sky; the edge-smoothing post pass), the uploaded primitive meshes and compound models'
+// batches, a white texture, the texture uploads of the platform's textures and a vertex
+// stream for everything built on the CPU each frame (sprites, lines, particles, the UI).
 //
 // The stream batches triangles until the texture or the transform changes, so a HUD of
 // plain panels costs a few draw calls. Nothing allocates once the caches are warm.
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gfx/GlApi.h"
+#include "platform/gfx/PrimitiveGeometry.h"
 #include "platform/math/Color.h"
 #include "platform/math/Matrix4.h"
 #include "platform/math/Vector3.h"
@@ -75,10 +76,20 @@ public:
     // Binds the lit program for a view.
     void BeginMeshes(const Matrix4& viewProjection, const MeshLighting& lighting);
     void DrawPrimitive(PrimitiveType type, const Matrix4& model, Color color, GLuint texture);
+    // A compound mesh's parts in one buffer, placed and coloured in the mesh's own space: its
+    // solid parts (alpha at least 0.999) in part order, then its see-through ones. Built on
+    // first use and kept while the mesh lives; one draw instead of one per part.
+    struct MeshBatch;
+    const MeshBatch& BatchOf(const std::shared_ptr<Mesh>& mesh);
+    // The batch's solid or see-through parts, their colours times `tint`.
+    void DrawBatch(const MeshBatch& batch, bool translucentParts, const Matrix4& model, Color tint,
+                   GLuint texture);
 
     // --- Caster depth (into the bound shadow framebuffer) -------------------------------
     void BeginDepth(const Matrix4& lightViewProjection);
     void DrawDepth(PrimitiveType type, const Matrix4& model);
+    // The batch's solid parts.
+    void DrawBatchDepth(const MeshBatch& batch, const Matrix4& model);
 
     // --- Full-screen passes -------------------------------------------------------------
     // The sky over the whole viewport, without touching depth.
@@ -96,6 +107,13 @@ public:
     void Quad(GLuint texture, const StreamVertex& a, const StreamVertex& b, const StreamVertex& c,
               const StreamVertex& d);
     void Flush();
+
+    struct MeshBatch {
+        std::weak_ptr<Mesh> source;
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei solidCount = 0, translucentCount = 0;  // indices
+        bool HasTranslucent() const { return translucentCount > 0; }
+    };
 
 private:
     struct Program {
@@ -120,14 +138,18 @@ private:
     bool BuildProgram(Program& program, const char* vertex, const char* fragment,
                       std::string* error);
     void UploadPixels(Upload& upload, const Texture& texture);
+    void BuildBatch(MeshBatch& batch, const Mesh& mesh);
+    void FreeBatch(MeshBatch& batch);
 
     GlApi gl_;
     bool ready_ = false;
     Program lit_, unlit_, depth_, sky_, edgeSmooth_;
     PrimitiveBuffers primitives_[6];
+    std::vector<PrimitiveGeometry> geometry_;  // the primitives on the CPU, for batches
     Matrix4 viewProjection_;
     GLuint white_ = 0, noShadow_ = 0;
     std::unordered_map<const Texture*, Upload> uploads_;
+    std::unordered_map<const Mesh*, MeshBatch> batches_;
     uint32_t sweepCountdown_ = 0;
 
     GLuint streamVao_ = 0, streamBuffer_ = 0;

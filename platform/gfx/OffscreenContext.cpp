@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/gfx/GlApi.h"
 
@@ -49,9 +51,92 @@ EGLDisplay OpenDisplay() {
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
+// The display, opened and initialised once for the process (EGL hands every caller the same
+// one), on the preparing thread or on the first Create.
+struct DisplayStart {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    std::string why;  // empty when the display is ready
+};
+
+DisplayStart StartDisplay() {
+    DisplayStart start;
+    std::string missing;
+    if (!lazy::LoadEgl(&missing)) {
+        start.why = "offscreen rendering is not available: " + missing;
+        return start;
+    }
+    EGLDisplay display = OpenDisplay();
+    if (display == EGL_NO_DISPLAY) {
+        start.why = "no EGL display: " + EglErrorText();
+        return start;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) {
+        start.why = "no EGL display: eglInitialize failed with " + EglErrorText();
+        return start;
+    }
+    start.display = display;
+    return start;
+}
+
+class DisplayStarter {
+public:
+    ~DisplayStarter() {
+        if (thread_.joinable()) thread_.join();
+    }
+    void Begin() {
+        std::lock_guard lock(mutex_);
+        if (begun_) return;
+        begun_ = true;
+        thread_ = std::thread([this] { result_ = StartDisplay(); });
+    }
+    const DisplayStart& Wait() {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) thread_.join();
+        if (!begun_) {
+            begun_ = true;
+            result_ = StartDisplay();
+        }
+        return result_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::thread thread_;
+    bool begun_ = false;
+    DisplayStart result_;
+};
+
+DisplayStarter& Starter() {
+    static DisplayStarter starter;
+    return starter;
+}
+
+// Pictures must come out the same on every machine, so always Mesa's software rasteriser,
+// whatever GPU there is. Set only when the user has not chosen otherwise, and before any
+// thread of ours reads the environment.
+void AskForSoftwareRendering() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+}
+
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = "offscreen rendering: " + what;
     return false;
+}
+
+// Colour and depth of width x height on the bound framebuffer object; true when complete.
+bool StoreFramebuffer(const OffscreenContext::Impl& s, int width, int height) {
+    const GlApi& gl = s.gl;
+    gl.BindRenderbuffer(GL_RENDERBUFFER, s.colour);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, s.depth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colour);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                               s.depth);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    gl.Viewport(0, 0, width, height);
+    return true;
 }
 
 }  // namespace
@@ -66,11 +151,14 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
              "bad framebuffer size " + std::to_string(width) + " x " + std::to_string(height));
         return nullptr;
     }
-    // Pictures must come out the same on every machine, so always Mesa's software rasteriser,
-    // whatever GPU there is. Set only when the user has not chosen otherwise.
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    AskForSoftwareRendering();
+    const DisplayStart& start = Starter().Wait();
+    if (!start.why.empty()) {
+        Fail(error, start.why);
+        return nullptr;
+    }
     std::string missing;
-    if (!lazy::LoadEgl(&missing) || !lazy::LoadTtf(&missing)) {
+    if (!lazy::LoadTtf(&missing)) {
         Fail(error, "offscreen rendering is not available: " + missing);
         return nullptr;
     }
@@ -78,18 +166,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     auto impl = std::make_unique<Impl>();
     std::unique_ptr<OffscreenContext> result(new OffscreenContext(std::move(impl), width, height));
     Impl& s = *result->impl_;
-
-    s.display = OpenDisplay();
-    if (s.display == EGL_NO_DISPLAY) {
-        Fail(error, "no EGL display: " + EglErrorText());
-        return nullptr;
-    }
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(s.display, &major, &minor)) {
-        Fail(error, "no EGL display: eglInitialize failed with " + EglErrorText());
-        s.display = EGL_NO_DISPLAY;
-        return nullptr;
-    }
+    s.display = start.display;
     if (!eglBindAPI(EGL_OPENGL_API)) {
         Fail(error, "EGL offers no desktop OpenGL: " + EglErrorText());
         return nullptr;
@@ -150,20 +227,34 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height
     gl.GenFramebuffers(1, &s.framebuffer);
     gl.GenRenderbuffers(1, &s.colour);
     gl.GenRenderbuffers(1, &s.depth);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, s.colour);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, s.depth);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     gl.BindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colour);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                               s.depth);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!StoreFramebuffer(s, width, height)) {
         Fail(error, "the framebuffer object is incomplete");
         return nullptr;
     }
-    gl.Viewport(0, 0, width, height);
     return result;
+}
+
+bool OffscreenContext::Resize(int width, int height, std::string* error) {
+    if (width == width_ && height == height_) return true;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        return Fail(error, "bad framebuffer size " + std::to_string(width) + " x " +
+                               std::to_string(height));
+    }
+    Impl& s = *impl_;
+    s.gl.BindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+    if (!StoreFramebuffer(s, width, height)) {
+        StoreFramebuffer(s, width_, height_);
+        return Fail(error, "the framebuffer object is incomplete at " + std::to_string(width) +
+                               " x " + std::to_string(height));
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void OffscreenContext::Release() {
+    eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 OffscreenContext::~OffscreenContext() {
@@ -185,6 +276,11 @@ OffscreenContext::~OffscreenContext() {
     // same one, so terminating it would pull it from under another live context, and the
     // driver unloading at termination leaves the leak checker nothing to name.
     eglReleaseThread();
+}
+
+void OffscreenContext::Prepare() {
+    AskForSoftwareRendering();
+    Starter().Begin();
 }
 
 void* OffscreenContext::GetProc(const char* name) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gfx/SpriteCoordinates.h"
+#include "platform/gfx/ViewCulling.h"
 
 namespace platform::gfx {
 
@@ -59,6 +60,12 @@ float Reach(const Mesh& mesh, const Matrix4& world) {
     for (int col = 0; col < 3; ++col)
         scale = std::max(scale, Vector3{world(0, col), world(1, col), world(2, col)}.Magnitude());
     return corner * scale;
+}
+
+// A compound model under an opaque tint draws from its batch: its parts keep their own
+// solid or see-through kind there. A lone primitive needs no batch.
+bool Batched(const Mesh& mesh, Color tint) {
+    return mesh.Parts().size() > 1 && tint.a >= 1.0f;
 }
 
 }  // namespace
@@ -155,7 +162,12 @@ bool SceneDrawer::DrawCasters(const Camera& camera, const ShadowView& view, Shad
         const Matrix4 world = renderer->GameObject().GetTransform().LocalToWorld();
         const Vector3 at{world(0, 3), world(1, 3), world(2, 3)};
         if (Vector3::Distance(at, frame.centre) > reach + Reach(*mesh, world)) continue;
+        if (OutsideClipVolume(frame.lightViewProjection * world, mesh->Bounds())) continue;
         const Color tint = MaterialColor(*renderer);
+        if (Batched(*mesh, tint)) {
+            device_.DrawBatchDepth(device_.BatchOf(filter->mesh), world);
+            continue;
+        }
         for (const MeshPart& part : mesh->Parts()) {
             if (part.color.a * tint.a < 0.999f) continue;  // glass and water let light through
             device_.DrawDepth(part.primitive,
@@ -206,7 +218,7 @@ void SceneDrawer::DrawView(const Camera& camera, bool first) {
     }
     device_.BeginMeshes(viewProjection, lighting);
     for (const MeshRenderer* mesh : meshes_)
-        if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, false);
+        if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, viewProjection, false);
 
     // Everything see-through after the solid scene, without hiding what lies behind it.
     device_.Gl().DepthMask(GL_FALSE);
@@ -218,7 +230,7 @@ void SceneDrawer::DrawView(const Camera& camera, bool first) {
         device_.BeginMeshes(viewProjection, lighting);
     }
     for (const MeshRenderer* mesh : transparentMeshes_)
-        if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, true);
+        if (!Culled(camera, *mesh, eye)) DrawMesh(*mesh, viewProjection, true);
     device_.BeginStream(viewProjection);
     for (const SpriteRenderer* sprite : sprites_)
         if (!Culled(camera, *sprite, eye)) DrawSprite(*sprite);
@@ -231,15 +243,26 @@ void SceneDrawer::DrawView(const Camera& camera, bool first) {
     device_.Gl().DepthMask(GL_TRUE);
 }
 
-void SceneDrawer::DrawMesh(const MeshRenderer& renderer, bool transparent) {
+void SceneDrawer::DrawMesh(const MeshRenderer& renderer, const Matrix4& viewProjection,
+                           bool transparent) {
     const MeshFilter* filter = renderer.GameObject().GetComponent<MeshFilter>();
     const Mesh* mesh = filter ? filter->mesh.get() : nullptr;
     if (!mesh) return;
+    const Matrix4 world = renderer.GameObject().GetTransform().LocalToWorld();
+    if (OutsideClipVolume(viewProjection * world, mesh->Bounds())) return;
     const Material* material = renderer.material.get();
     const Color tint = material ? material->Color() : Color::White();
     const GLuint texture =
         material ? device_.TextureOf(material->MainTexture()) : device_.WhiteTexture();
-    const Matrix4 world = renderer.GameObject().GetTransform().LocalToWorld();
+    if (!transparent && Batched(*mesh, tint)) {
+        const GlDevice::MeshBatch& batch = device_.BatchOf(filter->mesh);
+        device_.DrawBatch(batch, false, world, tint, texture);
+        if (!batch.HasTranslucent()) return;
+        device_.Gl().DepthMask(GL_FALSE);
+        device_.DrawBatch(batch, true, world, tint, texture);
+        device_.Gl().DepthMask(GL_TRUE);
+        return;
+    }
     for (const MeshPart& part : mesh->Parts()) {
         const Color color = Multiply(part.color, tint);
         if (!transparent && color.a < 0.999f) continue;  // a see-through part of a solid model

@@ -5,7 +5,9 @@
 // textured quads in the object's XY plane, lines as camera-facing ribbons and playing
 // particle systems as small camera-facing quads that fade with age. Each object is kept or
 // culled by the camera's mask, clip planes and per-layer distance (Camera::Draws) at the
-// distance of its position from the camera; later cameras draw over the earlier ones.
+// distance of its position from the camera, and a mesh also when its bounds lie wholly
+// outside the view (or, for the shadow pass, the sun's frame); a compound model under an
+// opaque tint is one draw of its batch. Later cameras draw over the earlier ones.
 //
 // What the render features turn on: the sky as a gradient from the first camera's
 // background colour at the horizon up to a deeper zenith; fog towards the camera's background
@@ -53,7 +55,8 @@ private:
     void DrawView(const Camera& camera, bool first);
     // The sun's shadow map for a view; false when there is none.
     bool DrawCasters(const Camera& camera, const ShadowView& view, ShadowFrame& frame);
-    void DrawMesh(const MeshRenderer& renderer, bool transparent);
+    // Skipped whole when its bounds lie outside the view.
+    void DrawMesh(const MeshRenderer& renderer, const Matrix4& viewProjection, bool transparent);
     void DrawSprite(const SpriteRenderer& renderer);
     void DrawLine(const LineRenderer& renderer, Vector3 eye);
     void DrawParticles(const ParticleSystem& system, Vector3 right, Vector3 up);

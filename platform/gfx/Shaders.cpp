@@ -6,6 +6,7 @@ const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;  // a batched part's colour; white for a lone primitive
 uniform highp mat4 uTransform;
 uniform highp mat4 uModel;
 uniform highp mat4 uNormalMatrix;
@@ -15,10 +16,12 @@ out highp vec3 vNormal;
 out vec2 vUv;
 out highp vec3 vWorld;
 out highp vec4 vLight;
+out vec4 vColor;
 void main() {
     highp vec4 world = uModel * vec4(aPosition, 1.0);
     vNormal = mat3(uNormalMatrix) * aNormal;
     vUv = aUv;
+    vColor = aColor;
     vWorld = world.xyz;
     // Looked up a little off the surface along its normal, so a face never shadows itself.
     highp float length2 = dot(vNormal, vNormal);
@@ -33,6 +36,7 @@ in highp vec3 vNormal;
 in vec2 vUv;
 in highp vec3 vWorld;
 in highp vec4 vLight;
+in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
@@ -75,7 +79,7 @@ void main() {
     float diffuse = max(facing, 0.0);
     float sun = (uShadowFilter >= 0 && facing > 0.0) ? SunVisible() : 1.0;
     float light = uAmbient + (1.0 - uAmbient) * diffuse * sun;
-    vec4 c = uColor * texture(uTexture, vUv);
+    vec4 c = uColor * vColor * texture(uTexture, vUv);
     vec3 rgb = c.rgb * light;
     if (uSpecular > 0.0 && facing > 0.0) {
         highp vec3 toEye = normalize(uEye - vWorld);
