@@ -142,23 +142,35 @@ StateCheck StateDigester::Take(const platform::World& world) {
     check.objects = objects.Hex();
 
     // The keys from the file, the values through the store: a slider's value may still wait
-    // in memory for its write.
-    platform::Digest prefs;
+    // in memory for its write. With nothing waiting and the file as it was, the answer is
+    // the last one.
     platform::PreferenceStore& store = platform::Preferences();
-    for (const platform::StoredRow& row : storedRows_->Rows()) {
-        const std::string& key = row.key;
-        if (!store.HasKey(key)) continue;
-        prefs.Add(key);
-        prefs.Add(row.type);
-        if (row.type == "int") {
-            prefs.Add(static_cast<uint64_t>(store.GetInt(key, 0)));
-        } else if (row.type == "float") {
-            prefs.Add(store.GetFloat(key, 0));
-        } else {
-            prefs.Add(store.GetString(key, ""));
+    const std::vector<platform::StoredRow>& rows = storedRows_->Rows();
+    const bool same = prefsValid_ && &store == prefsStore_ &&
+                      storedRows_->Version() == prefsRowsVersion_ && !store.MayDifferFromFile() &&
+                      !prefsStoreDiffered_;
+    if (!same) {
+        platform::Digest prefs;
+        for (const platform::StoredRow& row : rows) {
+            const std::string& key = row.key;
+            if (!store.HasKey(key)) continue;
+            prefs.Add(key);
+            prefs.Add(row.type);
+            if (row.type == "int") {
+                prefs.Add(static_cast<uint64_t>(store.GetInt(key, 0)));
+            } else if (row.type == "float") {
+                prefs.Add(store.GetFloat(key, 0));
+            } else {
+                prefs.Add(store.GetString(key, ""));
+            }
         }
+        prefs_ = prefs.Hex();
+        prefsValid_ = true;
+        prefsStore_ = &store;
+        prefsRowsVersion_ = storedRows_->Version();
+        prefsStoreDiffered_ = store.MayDifferFromFile();
     }
-    check.prefs = prefs.Hex();
+    check.prefs = prefs_;
 
     // The log only grows: what was digested before is carried on, and only what was
     // appended since is read. A shorter log (cleared) is read again from the start.

@@ -22,6 +22,10 @@
 #include "platform/input/InputRecorder.h"
 #include "platform/prefs/StoredRows.h"
 
+namespace platform {
+class PreferenceStore;
+}
+
 namespace app {
 
 // What a recorded run depends on besides its input.
@@ -60,6 +64,12 @@ public:
 private:
     std::filesystem::path dataDir_;
     std::unique_ptr<platform::StoredRowsReader> storedRows_;
+    // The last preferences digest and what it was taken from.
+    std::string prefs_;
+    bool prefsValid_ = false;
+    const platform::PreferenceStore* prefsStore_ = nullptr;
+    uint64_t prefsRowsVersion_ = 0;
+    bool prefsStoreDiffered_ = false;
     uintmax_t analyticsStart_ = 0;
     // The log digested so far: it only grows, so each check reads what was appended.
     platform::Digest analyticsDigest_;

@@ -37,6 +37,11 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     // Removes the key; removing an absent key does nothing.
     virtual void DeleteKey(std::string_view key) = 0;
+
+    // False only when every answer is the file's as it lies on disk: no write waits in
+    // memory. One who compares the store with its file may then skip asking again while the
+    // file has not changed.
+    virtual bool MayDifferFromFile() const { return true; }
 };
 
 }  // namespace platform

@@ -115,6 +115,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
 
     bool HasKey(std::string_view key) const override;
+    bool MayDifferFromFile() const override { return pending_ > 0 || !db_; }
     void DeleteKey(std::string_view key) override;
 
 private:

@@ -78,9 +78,9 @@ StoredRowsReader::~StoredRowsReader() {
 
 void StoredRowsReader::Close() {
     sqlite3_finalize(select_);
-    sqlite3_finalize(version_);
+    sqlite3_finalize(dataVersionQuery_);
     sqlite3_close(db_);
-    select_ = version_ = nullptr;
+    select_ = dataVersionQuery_ = nullptr;
     db_ = nullptr;
     dataVersion_ = -1;
 }
@@ -90,7 +90,8 @@ bool StoredRowsReader::Open() {
     if (inode_ == 0) return false;
     return sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v2(db_, kSelectRows, -1, &select_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v2(db_, "pragma data_version", -1, &version_, nullptr) == SQLITE_OK;
+           sqlite3_prepare_v2(db_, "pragma data_version", -1, &dataVersionQuery_, nullptr) ==
+               SQLITE_OK;
 }
 
 const std::vector<StoredRow>& StoredRowsReader::Rows() {
@@ -100,15 +101,18 @@ const std::vector<StoredRow>& StoredRowsReader::Rows() {
     if (!db_ && !Open()) {
         Close();
         rows_.clear();
+        ++rowsVersion_;
         return rows_;
     }
     int64_t version = -1;
-    if (sqlite3_step(version_) == SQLITE_ROW) version = sqlite3_column_int64(version_, 0);
-    sqlite3_reset(version_);
+    if (sqlite3_step(dataVersionQuery_) == SQLITE_ROW)
+        version = sqlite3_column_int64(dataVersionQuery_, 0);
+    sqlite3_reset(dataVersionQuery_);
     if (version < 0 || version != dataVersion_) {
         rows_.clear();
         StepRows(select_, rows_);
         dataVersion_ = version;
+        ++rowsVersion_;
     }
     return rows_;
 }

@@ -37,6 +37,8 @@ public:
 
     // The rows as they are now; empty when the folder holds no readable store.
     const std::vector<StoredRow>& Rows();
+    // Moves on whenever Rows() read the rows again.
+    uint64_t Version() const { return rowsVersion_; }
 
 private:
     void Close();
@@ -45,10 +47,11 @@ private:
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
-    sqlite3_stmt* version_ = nullptr;
+    sqlite3_stmt* dataVersionQuery_ = nullptr;
     uint64_t inode_ = 0;
     int64_t dataVersion_ = -1;
     std::vector<StoredRow> rows_;
+    uint64_t rowsVersion_ = 0;
 };
 
 }  // namespace platform
