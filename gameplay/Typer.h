@@ -4,6 +4,7 @@
 // pause), then runs its completion event. A new typing does not stop one in progress.
 
 #include <string>
+#include <vector>
 
 #include "gameplay/GameplayEvent.h"
 #include "platform/core/Component.h"
@@ -37,5 +38,11 @@ class Typer : public platform::Component {
 
 private:
     platform::Text* Label();
+    // A string from the spares, empty but keeping its room.
+    std::string TakeSpareText();
+    // Strings typings used, kept for the next typing (so typing the same texts again takes
+    // no allocation); a stopped typing's strings go with it.
+    std::vector<std::string> spareTexts;
+    static constexpr size_t kMostSpareTexts = 4;
     const platform::WaitForSeconds& Wait() const { return ObjectiveText ? zeroFour : zeroTwo; }
 };
