@@ -105,8 +105,6 @@ struct AxeScene : CoreScene {
     RunLog log;
 };
 
-}  // namespace
-
 // A level whose steps will call StartCutting(hits): readied at its start, as StartLevel does.
 void PrepareLevelThatCuts(AxeScene& scene, int hits) {
     platform::SceneObject* content = scene.Object("LevelContent");
@@ -119,6 +117,8 @@ void PrepareLevelThatCuts(AxeScene& scene, int hits) {
                                        hits);
     PreparesCalls::PrepareLevel(*content);
 }
+
+}  // namespace
 
 TEST(AxeHandlerTest, EveryTapIsOneStrikeAndTheLastOneCompletes) {
     // Pieces built in the strike, or ahead when the level started: they play the same.
