@@ -49,6 +49,10 @@ std::string Typer::ToUpper(std::string text) {
     return text;
 }
 
+void Typer::Awake() {
+    spareTexts.reserve(kMostSpareTexts);
+}
+
 void Typer::TypeText(const std::string& text) {
     std::string words = TakeSpareText();
     words.assign(text);
@@ -83,7 +87,6 @@ platform::Routine Typer::WriteText(std::string words) {
         co_await Wait();
         if (length == 4) co_await Wait();
     }
-    if (spareTexts.capacity() < kMostSpareTexts) spareTexts.reserve(kMostSpareTexts);
     if (spareTexts.size() + 2 <= kMostSpareTexts) {
         spareTexts.push_back(std::move(words));
         spareTexts.push_back(std::move(buffer));

@@ -23,6 +23,7 @@ class Typer : public platform::Component {
     static const platform::WaitForSeconds zeroTwo;
     platform::Handle<platform::Text> textBox;  // the label on this object, found on first use
 
+    void Awake() override;
     // Types `text` out in upper case.
     void TypeText(const std::string& text);
     // The upper case every typed and help text uses: ASCII and the Latin-1 letters.
