@@ -1,5 +1,7 @@
 #include "farming/AxeHandler.h"
 
+#include <variant>
+
 #include "core/StaticVariables.h"
 #include "farming/PlayerAnimator.h"
 #include "gameplay/FadeHandler.h"
@@ -61,6 +63,20 @@ void AxeHandler::StartCutting(int newHits) {
     hits = newHits;
     progress = 0;
     strikes = 0;
+}
+
+void AxeHandler::PrepareCall(const platform::MethodInfo& method, const platform::CallArg& arg) {
+    const int* strikesAhead = std::get_if<int>(&arg);
+    if (method.name != "StartCutting" || !strikesAhead || *strikesAhead <= 0 || !WoodPieces) return;
+    const auto count = static_cast<size_t>(*strikesAhead);
+    platform::World& world = GetWorld();
+    world.ReserveCopies(WoodPieces, world.ReservedCopies(*WoodPieces) + count);
+    cutPieces.reserve(cutPieces.size() + count);
+    // Each strike's pieces are made under the log, then moved up beside it.
+    if (platform::SceneObject* wood = Wood.Get()) {
+        wood->ReserveChildren(1);
+        if (platform::SceneObject* place = wood->Parent()) place->ReserveChildren(count);
+    }
 }
 
 void AxeHandler::HitAxe() {

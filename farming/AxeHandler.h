@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "gameplay/GameplayEvent.h"
+#include "gameplay/PreparesCalls.h"
 #include "platform/core/Component.h"
 
 namespace platform {
 class Template;
 }
 
-class AxeHandler : public platform::Component {
+class AxeHandler : public platform::Component, public PreparesCalls {
     TB_CLASS(AxeHandler, platform::Component)
 
     static platform::Handle<AxeHandler> Instance;
@@ -45,6 +46,9 @@ class AxeHandler : public platform::Component {
     // Strikes since StartCutting. The mission completes after exactly `hits` of them: adding
     // 1 / hits in single precision can end a hair below 1 (12 or 19 hits).
     int Strikes() const { return strikes; }
+
+    // A level that will call StartCutting(hits): the pieces of its strikes are built now.
+    void PrepareCall(const platform::MethodInfo& method, const platform::CallArg& arg) override;
 
 private:
     platform::Routine CutWoodTimed();

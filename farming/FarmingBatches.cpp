@@ -1,6 +1,7 @@
 #include "farming/FarmingBatches.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/SoundHandler.h"
 #include "core/StaticVariables.h"
@@ -81,6 +82,36 @@ void FarmingBatches::RemoveBatchComponent(int index) {
             return;
         }
     }
+}
+
+void FarmingBatches::Awake() {
+    ReserveCopies();
+}
+
+void FarmingBatches::ReserveCopiesPerBatch(const std::shared_ptr<platform::Template>& source,
+                                           size_t copies) {
+    if (!source) return;
+    // Sets sharing a template each add their own.
+    platform::World& world = GetWorld();
+    world.ReserveCopies(source, world.ReservedCopies(*source) + copies);
+}
+
+void FarmingBatches::ReserveCopies() {
+    ReserveCopiesPerBatch(FarmEffect, Batches.size());
+    // The arrows go up over the batches still listed once the set is SemiCompletePercentage
+    // done; one more for the rounding of that progress.
+    FarmingHandler* farming = FarmingHandler::Instance.Get();
+    const bool arrows = farming && farming->ArrowBounce;
+    if (arrows) {
+        const float left = std::clamp(100 - SemiCompletePercentage, 0.0f, 100.0f) / 100;
+        const auto count =
+            static_cast<size_t>(std::ceil(static_cast<float>(Batches.size()) * left));
+        ReserveCopiesPerBatch(farming->ArrowBounce, std::min(Batches.size(), count + 1));
+    }
+    // A batch takes its effect and its arrow as children.
+    const size_t children = (FarmEffect ? 1 : 0) + (arrows ? 1 : 0);
+    for (const auto& entry : Batches)
+        if (platform::SceneObject* batch = entry.Get()) batch->ReserveChildren(children);
 }
 
 void FarmingBatches::OnDisable() {

@@ -52,10 +52,16 @@ class FarmingBatches : public platform::Component {
     // The last step of working a batch: the base runs OnBatchTriggered.
     virtual void DoBatchWork(platform::SceneObject* batch);
 
+    // Builds ahead the copies working the listed batches will make.
+    void Awake() override;
     // A pending stop of the working effect dies with the set: the effect stops now instead.
     void OnDisable() override;
 
 protected:
+    // The copies of `source` one worked batch makes, built ahead for every listed batch, so
+    // working the field makes none in play (more than that still works: they are built then).
+    void ReserveCopiesPerBatch(const std::shared_ptr<platform::Template>& source, size_t copies);
+    virtual void ReserveCopies();
     // A copy of the controller's arrow over each listed batch, at `localOffset`.
     void PlaceArrows(platform::Vector3 localOffset);
 

@@ -23,6 +23,13 @@ void HayBatches::CompleteBatches() {
     if (GameManager* manager = GameManager::Instance.Get()) manager->InvokeEvents(OnComplete);
 }
 
+void HayBatches::ReserveCopies() {
+    FarmingBatches::ReserveCopies();
+    ReserveCopiesPerBatch(HayModel, Batches.size());
+    // A pack is made under the baler before it is set free.
+    if (platform::Transform* parent = HayParent.Get()) parent->GameObject().ReserveChildren(1);
+}
+
 void HayBatches::DoBatchWork(platform::SceneObject* batch) {
     if (batch) batch->SetActive(false);
     FarmingBatches::DoBatchWork(batch);

@@ -22,6 +22,9 @@ class HayBatches : public FarmingBatches {
     void CompleteBatches() override;
     void DoBatchWork(platform::SceneObject* batch) override;
 
+protected:
+    void ReserveCopies() override;
+
 private:
     void ThrowHayPack();
     platform::Routine SetLayerTimed(platform::Handle<platform::SceneObject> hayPack);

@@ -329,19 +329,32 @@ std::unique_ptr<GameManager::EventList> GameManager::TakeSpareEventList() {
 void GameManager::InvokeEvents(const std::vector<GameplayEvent>& gameEvents) {
     if (gameEvents.empty()) return;  // an empty list ends at once
     std::unique_ptr<EventList> copy = TakeSpareEventList();
-    *copy = gameEvents;  // assigning over an earlier copy reuses its strings and lists
+    copy->CopyFrom(gameEvents.data(), gameEvents.size());
     StartRoutine(InvokeEventsTimed(std::move(copy)));
 }
 
 void GameManager::InvokeEvent(const GameplayEvent& gameEvent) {
     std::unique_ptr<EventList> copy = TakeSpareEventList();
-    copy->resize(1);
-    copy->front() = gameEvent;
+    copy->CopyFrom(&gameEvent, 1);
     StartRoutine(InvokeEventsTimed(std::move(copy)));
 }
 
+void GameManager::EventList::CopyFrom(const GameplayEvent* first, size_t n) {
+    if (events.size() < n) events.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        // What running needs; the editor label is left out.
+        GameplayEvent& to = events[i];
+        to.Time = first[i].Time;
+        to.ObjectsToEnable = first[i].ObjectsToEnable;
+        to.ObjectsToDisable = first[i].ObjectsToDisable;
+        to.DoWork = first[i].DoWork;
+    }
+    count = n;
+}
+
 platform::Routine GameManager::InvokeEventsTimed(std::unique_ptr<EventList> gameEvents) {
-    for (const GameplayEvent& event : *gameEvents) {
+    for (size_t i = 0; i < gameEvents->count; ++i) {
+        const GameplayEvent& event = gameEvents->events[i];
         if (event.Time > 0)
             co_await platform::WaitForSeconds(event.Time);
         else

@@ -103,7 +103,13 @@ private:
     // controls stops.
     void HoldPlayerStill();
 
-    using EventList = std::vector<GameplayEvent>;
+    // A running copy of an event list. Its first `count` events are the copy; the ones after
+    // are kept from longer lists run before, so their strings and lists are reused.
+    struct EventList {
+        std::vector<GameplayEvent> events;
+        size_t count = 0;
+        void CopyFrom(const GameplayEvent* first, size_t n);
+    };
     platform::Routine ShowGameplayAdTimed();
     // Runs its own copy of a list, so the list's owner may change or go while it runs.
     platform::Routine InvokeEventsTimed(std::unique_ptr<EventList> gameEvents);

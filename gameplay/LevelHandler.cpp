@@ -4,6 +4,7 @@
 
 #include "core/StaticVariables.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/PreparesCalls.h"
 #include "gameplay/UIHandler.h"
 #include "platform/core/SingleInstance.h"
 #include "platform/ui/Text.h"
@@ -40,7 +41,11 @@ void LevelHandler::StartLevel(int index) {
     if (record < 0 || record >= static_cast<int>(Levels.size())) return;
     CurrentLevel = Levels[static_cast<size_t>(record)];
 
-    if (platform::SceneObject* content = CurrentLevel.ParentObject.Get()) content->SetActive(true);
+    if (platform::SceneObject* content = CurrentLevel.ParentObject.Get()) {
+        content->SetActive(true);
+        // What the level's steps will build in play is built now, before play begins.
+        PreparesCalls::PrepareLevel(*content);
+    }
     GameManager* manager = GameManager::Instance.Get();
     if (manager) manager->SetPlayerPosition(CurrentLevel.PlayerPOS.Get());
     if (UIHandler* hud = UIHandler::Instance.Get())

@@ -49,8 +49,22 @@ std::string Typer::ToUpper(std::string text) {
     return text;
 }
 
+void Typer::Awake() {
+    spareTexts.reserve(kMostSpareTexts);
+}
+
 void Typer::TypeText(const std::string& text) {
-    StartRoutine(WriteText(ToUpper(text)));
+    std::string words = TakeSpareText();
+    words.assign(text);
+    StartRoutine(WriteText(ToUpper(std::move(words))));
+}
+
+std::string Typer::TakeSpareText() {
+    if (spareTexts.empty()) return {};
+    std::string spare = std::move(spareTexts.back());
+    spareTexts.pop_back();
+    spare.clear();
+    return spare;
 }
 
 platform::Routine Typer::WriteText(std::string words) {
@@ -59,7 +73,7 @@ platform::Routine Typer::WriteText(std::string words) {
         label->text.clear();
         label->text.reserve(words.size());  // grows once, not letter by letter
     }
-    std::string buffer;
+    std::string buffer = TakeSpareText();
     buffer.reserve(words.size());
     for (size_t at = 0; at < words.size();) {
         // A character is one code point; one outside the basic plane is two text units and
@@ -72,6 +86,10 @@ platform::Routine Typer::WriteText(std::string words) {
         if ((label = textBox.Get())) label->text.assign(buffer);
         co_await Wait();
         if (length == 4) co_await Wait();
+    }
+    if (spareTexts.size() + 2 <= kMostSpareTexts) {
+        spareTexts.push_back(std::move(words));
+        spareTexts.push_back(std::move(buffer));
     }
     if (GameManager* manager = GameManager::Instance.Get()) manager->InvokeEvent(OnTypeComplete);
 }

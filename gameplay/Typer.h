@@ -4,6 +4,7 @@
 // pause), then runs its completion event. A new typing does not stop one in progress.
 
 #include <string>
+#include <vector>
 
 #include "gameplay/GameplayEvent.h"
 #include "platform/core/Component.h"
@@ -22,6 +23,7 @@ class Typer : public platform::Component {
     static const platform::WaitForSeconds zeroTwo;
     platform::Handle<platform::Text> textBox;  // the label on this object, found on first use
 
+    void Awake() override;
     // Types `text` out in upper case.
     void TypeText(const std::string& text);
     // The upper case every typed and help text uses: ASCII and the Latin-1 letters.
@@ -37,5 +39,11 @@ class Typer : public platform::Component {
 
 private:
     platform::Text* Label();
+    // A string from the spares, empty but keeping its room.
+    std::string TakeSpareText();
+    // Strings typings used, kept for the next typing (so typing the same texts again takes
+    // no allocation); a stopped typing's strings go with it.
+    std::vector<std::string> spareTexts;
+    static constexpr size_t kMostSpareTexts = 4;
     const platform::WaitForSeconds& Wait() const { return ObjectiveText ? zeroFour : zeroTwo; }
 };

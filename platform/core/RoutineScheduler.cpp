@@ -19,7 +19,19 @@ struct FramePool {
     struct FreeNode {
         FreeNode* next;
     };
+    // Frames made ready when the pool is first used (at start-up), so the first routines of
+    // a kind started in play take a ready frame; more are still made when these run out.
+    static constexpr std::array<size_t, kSizes.size()> kReady{64, 64, 32, 32, 16, 8, 4};
     std::array<FreeNode*, kSizes.size()> heads{};
+
+    FramePool() {
+        for (size_t c = 0; c < kSizes.size(); ++c)
+            for (size_t i = 0; i < kReady[c]; ++i) {
+                auto* n = static_cast<FreeNode*>(::operator new(kSizes[c]));
+                n->next = heads[c];
+                heads[c] = n;
+            }
+    }
 
     static int ClassOf(size_t size) {
         for (size_t i = 0; i < kSizes.size(); ++i)

@@ -45,6 +45,8 @@ public:
 
     SceneObject* Parent() const { return parent_; }
     size_t ChildCount() const { return children_.size(); }
+    // Room for `extra` more children, so that adding them later takes no allocation.
+    void ReserveChildren(size_t extra) { children_.reserve(children_.size() + extra); }
     SceneObject* Child(size_t index) const { return children_[index].get(); }
     // Re-parents under `parent` (null: a root). Keeps the world placement when asked.
     void SetParent(SceneObject* parent, bool worldPositionStays = true);

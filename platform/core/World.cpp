@@ -127,7 +127,10 @@ SceneObject* World::Instantiate(const Template& source, SceneObject* parent) {
     SceneObject* root = nullptr;
     {
         BuildScope scope(*this);
-        root = source.Build(*this, parent);
+        if (std::unique_ptr<SceneObject> copy = TakeReservedCopy(source))
+            root = AttachReservedCopy(std::move(copy), parent);
+        else
+            root = source.Build(*this, parent);
     }
     return root;
 }
@@ -137,9 +140,67 @@ SceneObject* World::Instantiate(const Template& source, Vector3 position, Quater
     SceneObject* root = nullptr;
     {
         BuildScope scope(*this);
-        root = source.Build(*this, parent);
+        if (std::unique_ptr<SceneObject> copy = TakeReservedCopy(source))
+            root = AttachReservedCopy(std::move(copy), parent);
+        else
+            root = source.Build(*this, parent);
         if (root) root->GetTransform().SetPositionAndRotation(position, rotation);
     }
+    return root;
+}
+
+void World::ReserveCopies(const std::shared_ptr<const Template>& source, size_t count) {
+    if (!source) return;
+    auto it = std::find_if(spareCopies_.begin(), spareCopies_.end(),
+                           [&](const SpareCopies& s) { return s.source == source; });
+    if (it == spareCopies_.end()) {
+        spareCopies_.push_back({source, {}});
+        it = spareCopies_.end() - 1;
+    }
+    auto& copies = it->copies;
+    if (copies.size() >= count) return;
+    copies.reserve(count);
+    // A copy may end up a root of its own (set free of its parent).
+    roots_.reserve(roots_.size() + (count - copies.size()));
+    while (copies.size() < count) {
+        // Built inside a scope of its own that never closes over it: the copy keeps its
+        // building mark, so no hook runs and no system hears of it until it is taken.
+        const size_t mark = builtRoots_.size();
+        ++buildDepth_;
+        SceneObject* root = source->Build(*this, nullptr);
+        --buildDepth_;
+        const size_t made = builtRoots_.size() - mark;
+        builtRoots_.resize(mark);
+        if (!root || made != 1) {
+            // A template of several roots cannot be handed out as one copy: drop what it made.
+            if (root) Detach(*root);
+            return;
+        }
+        copies.push_back(Detach(*root));
+    }
+}
+
+size_t World::ReservedCopies(const Template& source) const {
+    for (const SpareCopies& s : spareCopies_)
+        if (s.source.get() == &source) return s.copies.size();
+    return 0;
+}
+
+std::unique_ptr<SceneObject> World::TakeReservedCopy(const Template& source) {
+    for (SpareCopies& s : spareCopies_) {
+        if (s.source.get() != &source || s.copies.empty()) continue;
+        std::unique_ptr<SceneObject> copy = std::move(s.copies.back());
+        s.copies.pop_back();
+        return copy;
+    }
+    return nullptr;
+}
+
+SceneObject* World::AttachReservedCopy(std::unique_ptr<SceneObject> copy, SceneObject* parent) {
+    // Still marked as building: activated with the caller's build scope, as a fresh copy.
+    SceneObject* root = copy.get();
+    AttachNew(root, parent, std::move(copy));
+    root->GetTransform().MarkChanged();
     return root;
 }
 
@@ -195,6 +256,10 @@ World::BuildScope::~BuildScope() {
         world_.RefreshHierarchy(*o);
         world_.SyncTree(*o);
     }
+    // The list's storage goes back for the next build, unless a hook started one meanwhile.
+    built.clear();
+    if (world_.builtRoots_.empty() && world_.builtRoots_.capacity() < built.capacity())
+        world_.builtRoots_.swap(built);
 }
 
 // --- Activation --------------------------------------------------------------------------
@@ -474,6 +539,8 @@ void World::UnloadScene() {
     // Destroys requested by the teardown hooks.
     ProcessDestroys();
     CompactHookLists();
+    // Spare copies never ran a hook: they are dropped as a discarded build is.
+    spareCopies_.clear();
 }
 
 bool World::LoadSceneNow(std::string_view name) {

@@ -94,6 +94,13 @@ public:
     SceneObject* Instantiate(const Template& source, Vector3 position, Quaternion rotation,
                              SceneObject* parent = nullptr);
     std::span<const std::unique_ptr<SceneObject>> Roots() const { return roots_; }
+    // Builds copies of the template now, so that as many later Instantiate calls of it take
+    // one instead of building in the frame. Until taken a copy is outside the scene tree and
+    // no hook of it has run; taken, it is attached and activated exactly as a fresh copy.
+    // Unused copies go with the scene. Tops the spare copies up to `count`.
+    void ReserveCopies(const std::shared_ptr<const Template>& source, size_t count);
+    // Spare copies of the template not yet taken.
+    size_t ReservedCopies(const Template& source) const;
 
     // First component of type T on an active object, depth-first over the roots.
     template <class T>
@@ -177,10 +184,18 @@ private:
     void DestroyNow(Component* component);
     void UnloadScene();
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
+    std::unique_ptr<SceneObject> TakeReservedCopy(const Template& source);
+    SceneObject* AttachReservedCopy(std::unique_ptr<SceneObject> copy, SceneObject* parent);
+
+    struct SpareCopies {
+        std::shared_ptr<const Template> source;  // kept alive so its address stays its key
+        std::vector<std::unique_ptr<SceneObject>> copies;  // built, never activated
+    };
 
     FrameClock clock_;
     double fixedAccumulator_ = 0;
     std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<SpareCopies> spareCopies_;
     HookList hooks_[3];  // Update, FixedUpdate, LateUpdate
     std::vector<Handle<Component>> pendingStart_, startScratch_;
     std::vector<Handle<Object>> pendingDestroy_, destroyScratch_;

@@ -13,6 +13,8 @@
 #include "farming/WoodPiece.h"
 #include "gameplay/AnimEventHandler.h"
 #include "gameplay/FadeHandler.h"
+#include "gameplay/PreparesCalls.h"
+#include "gameplay/TaskFunction.h"
 #include "gameplay/TimedObjectHandler.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
@@ -103,66 +105,86 @@ struct AxeScene : CoreScene {
     RunLog log;
 };
 
+// A level whose steps will call StartCutting(hits): readied at its start, as StartLevel does.
+void PrepareLevelThatCuts(AxeScene& scene, int hits) {
+    platform::SceneObject* content = scene.Object("LevelContent");
+    auto* steps = content->AddComponent<TaskFunction>();
+    steps->GameplayTasks.resize(1);
+    std::vector<const platform::MethodInfo*> methods;
+    platform::ClassInfoOf<AxeHandler>().FindMethods("StartCutting", methods);
+    ASSERT_EQ(methods.size(), 1u);
+    steps->GameplayTasks[0].DoWork.Add(platform::Handle<platform::Object>(scene.axe), *methods[0],
+                                       hits);
+    PreparesCalls::PrepareLevel(*content);
+}
+
 }  // namespace
 
 TEST(AxeHandlerTest, EveryTapIsOneStrikeAndTheLastOneCompletes) {
-    for (int hits : {1, 4, 12}) {
-        SCOPED_TRACE("hits " + std::to_string(hits));
-        AxeScene scene;
-        scene.fill->FillAmount(0.7f);
-        scene.axe->StartCutting(hits);
-        EXPECT_FLOAT_EQ(scene.fill->FillAmount(), 0.7f);  // the fill is left as it was
-        EXPECT_TRUE(scene.button->ActiveSelf());
+    // Pieces built in the strike, or ahead when the level started: they play the same.
+    for (const bool readied : {false, true})
+        for (int hits : {1, 4, 12}) {
+            SCOPED_TRACE("hits " + std::to_string(hits) + (readied ? ", readied" : ""));
+            AxeScene scene;
+            const platform::Template& pieceTemplate = *scene.axe->WoodPieces;
+            if (readied) PrepareLevelThatCuts(scene, hits);
+            EXPECT_EQ(scene.world.ReservedCopies(pieceTemplate), readied ? size_t(hits) : 0u);
+            scene.fill->FillAmount(0.7f);
+            scene.axe->StartCutting(hits);
+            EXPECT_FLOAT_EQ(scene.fill->FillAmount(), 0.7f);  // the fill is left as it was
+            EXPECT_TRUE(scene.button->ActiveSelf());
 
-        for (int strike = 1; strike <= hits; ++strike) {
-            SCOPED_TRACE("strike " + std::to_string(strike));
-            ASSERT_TRUE(scene.button->ActiveInHierarchy());
-            const double tapped = scene.world.Clock().time;
-            ASSERT_TRUE(presses::Click(*scene.button));
-            EXPECT_FALSE(scene.button->ActiveSelf());
-            scene.FramesUntil([&] { return !scene.wood->ActiveSelf(); }, 120);
-            ASSERT_FALSE(scene.wood->ActiveSelf());
-            const double struck = scene.world.Clock().time;
-            EXPECT_NEAR(struck - tapped, 0.55, 2 * kFrame);  // the swing's strike
+            for (int strike = 1; strike <= hits; ++strike) {
+                SCOPED_TRACE("strike " + std::to_string(strike));
+                ASSERT_TRUE(scene.button->ActiveInHierarchy());
+                const double tapped = scene.world.Clock().time;
+                ASSERT_TRUE(presses::Click(*scene.button));
+                EXPECT_FALSE(scene.button->ActiveSelf());
+                scene.FramesUntil([&] { return !scene.wood->ActiveSelf(); }, 120);
+                ASSERT_FALSE(scene.wood->ActiveSelf());
+                const double struck = scene.world.Clock().time;
+                EXPECT_NEAR(struck - tapped, 0.55, 2 * kFrame);  // the swing's strike
 
-            // The pieces fly free of the hidden log, from where it lay.
-            platform::SceneObject* pieces = scene.axe->woodChild.Get();
-            ASSERT_TRUE(pieces);
-            EXPECT_EQ(pieces->Parent(), scene.wood->Parent());
-            EXPECT_TRUE(pieces->ActiveInHierarchy());
-            EXPECT_LT(platform::Vector3::Distance(pieces->GetTransform().Position(),
-                                                  scene.wood->GetTransform().Position()),
-                      1e-4f);
+                // The pieces fly free of the hidden log, from where it lay.
+                platform::SceneObject* pieces = scene.axe->woodChild.Get();
+                ASSERT_TRUE(pieces);
+                EXPECT_EQ(pieces->Parent(), scene.wood->Parent());
+                EXPECT_TRUE(pieces->ActiveInHierarchy());
+                EXPECT_LT(platform::Vector3::Distance(pieces->GetTransform().Position(),
+                                                      scene.wood->GetTransform().Position()),
+                          1e-4f);
 
-            scene.Frames(3);  // the pushes act in the next fixed step
-            auto* piece = pieces->FindChild("UpperRight")->GetComponent<platform::Rigidbody>();
-            EXPECT_GT(piece->Velocity().y, 1.0f);
-            EXPECT_GT(piece->Velocity().x, 1.0f);
+                scene.Frames(3);  // the pushes act in the next fixed step
+                auto* piece = pieces->FindChild("UpperRight")->GetComponent<platform::Rigidbody>();
+                EXPECT_GT(piece->Velocity().y, 1.0f);
+                EXPECT_GT(piece->Velocity().x, 1.0f);
 
-            // 0.5 s after the strike the fill grows for 0.5 s, then the fade comes.
-            const float expected = static_cast<float>(strike) / static_cast<float>(hits);
-            scene.FramesUntil([&] { return scene.hud->TaskFade->ActiveSelf(); }, 120);
-            EXPECT_NEAR(scene.world.Clock().time - struck, 1.0, 2 * kFrame);
-            EXPECT_NEAR(scene.fill->FillAmount(), expected, 1e-6f);
+                // 0.5 s after the strike the fill grows for 0.5 s, then the fade comes.
+                const float expected = static_cast<float>(strike) / static_cast<float>(hits);
+                scene.FramesUntil([&] { return scene.hud->TaskFade->ActiveSelf(); }, 120);
+                EXPECT_NEAR(scene.world.Clock().time - struck, 1.0, 2 * kFrame);
+                EXPECT_NEAR(scene.fill->FillAmount(), expected, 1e-6f);
 
-            scene.FramesUntil(
-                [&] { return scene.button->ActiveSelf() || scene.log.Count("complete") > 0; }, 120);
-            EXPECT_FALSE(scene.axe->woodChild);
-            EXPECT_EQ(scene.log.Count("complete"), strike == hits ? 1u : 0u);
-            EXPECT_EQ(scene.wood->ActiveSelf(), strike < hits);
-            // The fade covers 0.5 s later; its list ends the turn, which starts the events.
-            if (strike == hits) {
-                EXPECT_NEAR(scene.log.TimeOf("complete") - struck, 1.5, 3 * kFrame);
+                scene.FramesUntil(
+                    [&] { return scene.button->ActiveSelf() || scene.log.Count("complete") > 0; },
+                    120);
+                EXPECT_FALSE(scene.axe->woodChild);
+                EXPECT_EQ(scene.log.Count("complete"), strike == hits ? 1u : 0u);
+                EXPECT_EQ(scene.wood->ActiveSelf(), strike < hits);
+                // The fade covers 0.5 s later; its list ends the turn, which starts the events.
+                if (strike == hits) {
+                    EXPECT_NEAR(scene.log.TimeOf("complete") - struck, 1.5, 3 * kFrame);
+                }
             }
+            scene.Frames(120);
+            EXPECT_EQ(scene.axe->Strikes(), hits);
+            EXPECT_EQ(scene.log.Count("strike"), static_cast<size_t>(hits));
+            EXPECT_EQ(scene.log.Count("complete"), 1u);
+            EXPECT_FALSE(scene.button->ActiveSelf());
+            EXPECT_FALSE(scene.wood->ActiveSelf());
+            EXPECT_NEAR(scene.fill->FillAmount(), 1.0f, 1e-6f);
+            EXPECT_EQ(scene.world.ReservedCopies(pieceTemplate), 0u);  // every strike took one
         }
-        scene.Frames(120);
-        EXPECT_EQ(scene.axe->Strikes(), hits);
-        EXPECT_EQ(scene.log.Count("strike"), static_cast<size_t>(hits));
-        EXPECT_EQ(scene.log.Count("complete"), 1u);
-        EXPECT_FALSE(scene.button->ActiveSelf());
-        EXPECT_FALSE(scene.wood->ActiveSelf());
-        EXPECT_NEAR(scene.fill->FillAmount(), 1.0f, 1e-6f);
-    }
 }
 
 TEST(AxeHandlerTest, PiecesArePushedInWorldAxesEachTimeTheyAreEnabled) {

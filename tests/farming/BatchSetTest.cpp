@@ -294,3 +294,21 @@ TEST_F(BatchSetTest, RemovingASetComponentCountsOnlyTheSetsOnItsObject) {
     sets->GetComponents(left);
     EXPECT_EQ(left.size(), 2u);
 }
+
+TEST_F(BatchSetTest, WorkingAFieldTakesTheEffectsAndTheArrowReadiedWhenTheSetWoke) {
+    FarmingBatches& set = Start("Plain");
+    ASSERT_TRUE(set.FarmEffect);
+    ASSERT_TRUE(farm.Farming().ArrowBounce);
+    const platform::Template& effect = *set.FarmEffect;
+    const platform::Template& arrow = *farm.Farming().ArrowBounce;
+    const size_t effectsReady = farm.world.ReservedCopies(effect);
+    const size_t arrowsReady = farm.world.ReservedCopies(arrow);
+    EXPECT_GE(effectsReady, 4u) << "one for each of the four batches";
+    EXPECT_GE(arrowsReady, 1u) << "for the batch left when the arrows come";
+    for (const char* batch : {"Plain/P0", "Plain/P1", "Plain/P2", "Plain/P3"}) {
+        farm.Touch(farm.Find(batch));
+        EXPECT_EQ(EffectsOn(*farm.Find(batch)), 1) << batch;
+    }
+    EXPECT_EQ(farm.world.ReservedCopies(effect), effectsReady - 4);
+    EXPECT_EQ(farm.world.ReservedCopies(arrow), arrowsReady - 1);
+}

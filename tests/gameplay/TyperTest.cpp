@@ -102,3 +102,20 @@ TEST_F(TyperTest, AccentedLettersAreUpperCasedAndNeverSplit) {
     Until("\xC3\x89T\xC3\x89");
     EXPECT_EQ(label->GetText(), "\xC3\x89T\xC3\x89");
 }
+
+TEST_F(TyperTest, TextsTypedOneAfterAnotherShowNothingOfTheLastOne) {
+    // Each typing reuses the strings of the one before: longer, shorter, then empty.
+    for (const char* text : {"a longer line first", "short", "x", ""}) {
+        SCOPED_TRACE(text);
+        log = {};
+        typer->TypeText(text);
+        const std::string upper = Typer::ToUpper(text);
+        if (!upper.empty()) {
+            EXPECT_EQ(label->GetText(), upper.substr(0, 1));
+            Until(upper);
+        }
+        scene.FramesUntil([&] { return !log.labels.empty(); }, 600);
+        EXPECT_EQ(label->GetText(), upper);
+        EXPECT_EQ(log.labels, std::vector<std::string>{"typed"});
+    }
+}
