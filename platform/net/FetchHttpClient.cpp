@@ -150,9 +150,9 @@ void HttpRequest::Finish(HttpResult result, long responseCode, std::string error
     result_ = result;
 }
 
-std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpBodyKind kind,
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string_view url, HttpBodyKind kind,
                                               std::optional<double> timeoutSeconds) {
-    auto request = std::make_shared<HttpRequest>(std::move(url), kind);
+    auto request = std::make_shared<HttpRequest>(std::string(url), kind);
     request->timeoutSeconds_ =
         timeoutSeconds.value_or(HttpClient::Instance().DefaultTimeoutSeconds());
     HttpClient::Instance().Start(request);

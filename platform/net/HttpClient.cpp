@@ -52,6 +52,11 @@ struct HttpClient::Impl {
     bool loadFailed = false;
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;  // in start order
+    // Ended transfers and requests kept for the next ones, so that steady traffic (the
+    // internet check every few seconds) stops reaching malloc.
+    std::vector<std::unique_ptr<Transfer>> spareTransfers;
+    std::vector<std::shared_ptr<HttpRequest>> keptRequests;
+    static constexpr size_t kKeptRequests = 8;
     const World* world = nullptr;
     HttpDelivery delivery = HttpDelivery::OnArrival;
     double waitSeconds = kHttpNextFrameWaitSeconds;
@@ -245,7 +250,7 @@ struct HttpClient::Impl {
         Perform();
         // A request nobody holds any more is not worth finishing.
         for (auto& t : transfers)
-            if (t->easy && t->request.use_count() == 1) Release(*t);
+            if (t->easy && Abandoned(*t)) Release(*t);
         if (delivery == HttpDelivery::NextFrame) AwaitDue(frame);
         for (auto& t : transfers) {
             if (!t->easy || !t->ended || !Due(*t, frame)) continue;
@@ -253,7 +258,32 @@ struct HttpClient::Impl {
             if (recordEnds) recordEnds(t->sequence, frame);
             Release(*t);
         }
-        std::erase_if(transfers, [](const auto& t) { return t->easy == nullptr; });
+        // Ended ones go to the spares, the rest keep their start order.
+        size_t kept = 0;
+        for (size_t i = 0; i < transfers.size(); ++i) {
+            if (transfers[i]->easy) {
+                transfers[kept++] = std::move(transfers[i]);
+                continue;
+            }
+            transfers[i]->request.reset();
+            spareTransfers.push_back(std::move(transfers[i]));
+        }
+        transfers.resize(kept);
+    }
+
+    // Nobody but this client holds the request: the transfer and, maybe, the kept list.
+    bool Abandoned(const Transfer& t) const {
+        const bool inList =
+            std::find(keptRequests.begin(), keptRequests.end(), t.request) != keptRequests.end();
+        return t.request.use_count() == (inList ? 2 : 1);
+    }
+
+    std::unique_ptr<Transfer> NewTransfer() {
+        if (spareTransfers.empty()) return std::make_unique<Transfer>();
+        std::unique_ptr<Transfer> t = std::move(spareTransfers.back());
+        spareTransfers.pop_back();
+        *t = Transfer{};
+        return t;
     }
 };
 
@@ -263,9 +293,20 @@ void HttpRequest::Finish(HttpResult result, long responseCode, std::string error
     result_ = result;
 }
 
-std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpBodyKind kind,
+void HttpRequest::Reset(std::string_view url, HttpBodyKind kind) {
+    url_.assign(url);
+    kind_ = kind;
+    timeoutSeconds_ = 0;
+    result_ = HttpResult::InProgress;
+    responseCode_ = 0;
+    text_.clear();
+    texture_.reset();
+    error_.clear();
+}
+
+std::shared_ptr<HttpRequest> HttpRequest::Get(std::string_view url, HttpBodyKind kind,
                                               std::optional<double> timeoutSeconds) {
-    auto request = std::make_shared<HttpRequest>(std::move(url), kind);
+    std::shared_ptr<HttpRequest> request = HttpClient::Instance().NewRequest(url, kind);
     request->timeoutSeconds_ =
         timeoutSeconds.value_or(HttpClient::Instance().DefaultTimeoutSeconds());
     HttpClient::Instance().Start(request);
@@ -320,7 +361,7 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
         request->Finish(HttpResult::ConnectionError, 0, "no HTTP client is installed");
         return;
     }
-    auto t = std::make_unique<Impl::Transfer>();
+    std::unique_ptr<Impl::Transfer> t = impl_->NewTransfer();
     t->request = request;
     t->dueFrame = impl_->world->Clock().frameCount + 1;
     t->sequence = impl_->started;
@@ -337,6 +378,18 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest>& request) {
     }
     impl_->transfers.push_back(std::move(t));
     ++impl_->started;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::NewRequest(std::string_view url, HttpBodyKind kind) {
+    auto& kept = impl_->keptRequests;
+    for (const std::shared_ptr<HttpRequest>& r : kept)
+        if (r.use_count() == 1) {  // only this list holds it: no one can see it change
+            r->Reset(url, kind);
+            return r;
+        }
+    auto request = std::make_shared<HttpRequest>(std::string(url), kind);
+    if (kept.size() < Impl::kKeptRequests) kept.push_back(request);
+    return request;
 }
 
 void HttpClient::RecordEnds(std::function<void(uint64_t transfer, uint64_t frame)> ended) {

@@ -34,6 +34,9 @@ public:
     bool Installed() const;
     // Begins a transfer (or ends the request at once when it cannot begin).
     void Start(const std::shared_ptr<HttpRequest>& request);
+    // A request object for HttpRequest::Get: one kept from before that nobody holds any more,
+    // set as new, or a new one. A check made every few seconds then costs no allocation.
+    std::shared_ptr<HttpRequest> NewRequest(std::string_view url, HttpBodyKind kind);
     // Transfers in flight.
     size_t Running() const;
 

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,8 @@ public:
     // Starts a GET that fails as a connection error when not complete within `timeoutSeconds`
     // (default: the client's, see InstallHttp). Keep the returned pointer while awaiting it;
     // a request nobody holds any more is abandoned.
-    static std::shared_ptr<HttpRequest> Get(std::string url, HttpBodyKind kind = HttpBodyKind::Text,
+    static std::shared_ptr<HttpRequest> Get(std::string_view url,
+                                            HttpBodyKind kind = HttpBodyKind::Text,
                                             std::optional<double> timeoutSeconds = {});
 
     bool IsDone() const override { return result_ != HttpResult::InProgress; }
@@ -83,6 +85,8 @@ public:
 private:
     friend class HttpClient;
     void Finish(HttpResult result, long responseCode, std::string error);
+    // As new, for a request object that nobody holds any more: its strings keep their room.
+    void Reset(std::string_view url, HttpBodyKind kind);
 
     std::string url_;
     HttpBodyKind kind_;

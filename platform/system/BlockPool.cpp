@@ -1,5 +1,6 @@
 #include "platform/system/BlockPool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -48,14 +49,38 @@ Header* HeaderOf(void* p) {
     return reinterpret_cast<Header*>(static_cast<char*>(p) - sizeof(Header));
 }
 
-// A new block of class `c` from malloc, its header written; the pool's lock held.
+// Blocks of a list come from malloc a slab at a time: a list that runs dry in play costs one
+// allocation for many blocks. The sanitizer build takes one block at a time, so that a
+// library writing past its block meets malloc's guard instead of its neighbour.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kSlabBytes = 0;
+#else
+constexpr size_t kSlabBytes = 64 * 1024;
+#endif
+constexpr size_t kMostBlocksPerSlab = 256;
+
+void Push(Pool& pool, int c, void* block) {
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = pool.heads[c];
+    pool.heads[c] = b;
+    ++pool.freeCount[c];
+}
+
+// A new block of class `c`, its header written, and the rest of its slab put on the list;
+// the pool's lock held.
 void* Make(Pool& pool, int c) {
-    auto* h = static_cast<Header*>(std::aligned_alloc(kAlign, sizeof(Header) + ClassBytes(c)));
-    if (!h) return nullptr;
-    ++pool.made;
-    h->sizeClass = static_cast<uint32_t>(c);
-    h->bytes = ClassBytes(c);
-    return h + 1;
+    const size_t stride = sizeof(Header) + ClassBytes(c);
+    const size_t count = std::clamp<size_t>(kSlabBytes / stride, 1, kMostBlocksPerSlab);
+    auto* slab = static_cast<char*>(std::aligned_alloc(kAlign, stride * count));
+    if (!slab) return nullptr;
+    pool.made += count;
+    for (size_t i = count; i-- > 0;) {
+        auto* h = reinterpret_cast<Header*>(slab + i * stride);
+        h->sizeClass = static_cast<uint32_t>(c);
+        h->bytes = ClassBytes(c);
+        if (i > 0) Push(pool, c, h + 1);
+    }
+    return reinterpret_cast<Header*>(slab) + 1;
 }
 
 }  // namespace
@@ -107,10 +132,7 @@ void Free(void* p) {
     }
     Pool& pool = ThePool();
     std::lock_guard<std::mutex> guard(pool.lock);
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = pool.heads[h->sizeClass];
-    pool.heads[h->sizeClass] = b;
-    ++pool.freeCount[h->sizeClass];
+    Push(pool, static_cast<int>(h->sizeClass), p);
 }
 
 size_t UsableSize(const void* p) {
@@ -129,11 +151,9 @@ void Reserve(size_t smallest, size_t largest, int count) {
     std::lock_guard<std::mutex> guard(pool.lock);
     for (int c = first; c <= last; ++c)
         while (pool.freeCount[c] < count) {
-            auto* b = static_cast<FreeBlock*>(Make(pool, c));
+            void* b = Make(pool, c);
             if (!b) return;
-            b->next = pool.heads[c];
-            pool.heads[c] = b;
-            ++pool.freeCount[c];
+            Push(pool, c, b);
         }
 }
 

@@ -3,8 +3,8 @@
 // program give them their memory (Bullet, curl): a block freed goes back on its list and
 // the next allocation of its size takes it, so the collision pairs, contact manifolds and
 // transfers that come and go in play stop reaching malloc once their peak has been seen.
-// Reserve pre-sizes the lists up front. Blocks are never handed back to malloc. Safe from
-// any thread.
+// Reserve pre-sizes the lists up front. A list that runs dry takes a slab of blocks from
+// malloc at once. Blocks are never handed back to malloc. Safe from any thread.
 
 #include <cstddef>
 
