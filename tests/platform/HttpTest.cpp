@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/World.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/render/Texture.h"
 #include "tests/platform/ClosedPort.h"
@@ -235,6 +236,30 @@ TEST_F(HttpTest, ResultClasses) {
         EXPECT_EQ(request->Error().empty(), c.result == HttpResult::Success) << c.url;
         EXPECT_EQ(request->Error().find('\n'), std::string::npos) << c.url;
     }
+}
+
+// Request objects come back for later requests once nobody holds them: one still held is
+// never handed out again, and one dropped while in flight is abandoned, not finished.
+TEST_F(HttpTest, RequestsNobodyHoldsAreReusedAndDroppedOnesAbandoned) {
+    auto held = HttpRequest::Get(Url("/text"));
+    StepUntilDone(*held);
+    const HttpRequest* first = held.get();
+    auto second = HttpRequest::Get(Url("/broken"));
+    EXPECT_NE(second.get(), first) << "a held request is not handed out again";
+    StepUntilDone(*second);
+    EXPECT_EQ(held->Text(), "hello, farm");
+    held.reset();
+    auto third = HttpRequest::Get(Url("/moved"));
+    EXPECT_EQ(third.get(), first) << "the request nobody holds comes back";
+    EXPECT_FALSE(third->IsDone());
+    StepUntilDone(*third);
+    EXPECT_EQ(third->Result(), HttpResult::Success);
+    EXPECT_EQ(third->Text(), "after five hops");
+
+    HttpRequest::Get(Url("/stalled"));  // dropped at once
+    ASSERT_EQ(platform::HttpClient::Instance().Running(), 1u);
+    for (int i = 0; i < 3; ++i) world_.Step(1.0 / 60.0);
+    EXPECT_EQ(platform::HttpClient::Instance().Running(), 0u);
 }
 
 TEST_F(HttpTest, ImageDecodesIntoATexture) {
