@@ -231,6 +231,11 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
+    // Entries of colliders and bodies that left, for the next ones to come: copies made and
+    // dropped in play (hay packs, wood pieces) then take no memory of their own.
+    std::vector<std::unique_ptr<ColliderEntry>> spareColliders;
+    std::vector<std::unique_ptr<BodyEntry>> spareBodies;
+    static constexpr size_t kSpareRoom = 256;
     uint32_t serial = 0;
     uint64_t bodiesVersion = 0;  // moves on as bodies come and go
     int maxDepth = 0;
@@ -238,6 +243,8 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
 
     Impl() {
+        spareColliders.reserve(kSpareRoom);
+        spareBodies.reserve(kSpareRoom);
         dynamics.setGravity(btVector3(0, kGravity, 0));
         dispatcher.setNearCallback(&NearCallback);
     }
@@ -293,7 +300,14 @@ struct PhysicsWorld::Impl {
 
     void Add(Collider& c) {
         if (c.physicsSlot_ >= 0) return;
-        auto e = std::make_unique<ColliderEntry>();
+        std::unique_ptr<ColliderEntry> e;
+        if (spareColliders.empty()) {
+            e = std::make_unique<ColliderEntry>();
+        } else {
+            e = std::move(spareColliders.back());
+            spareColliders.pop_back();
+            *e = ColliderEntry{};
+        }
         e->collider = &c;
         e->id = ++serial;
         c.physicsId_ = e->id;
@@ -316,6 +330,8 @@ struct PhysicsWorld::Impl {
             std::swap(colliders[slot], colliders.back());
             if (Collider* moved = colliders[slot]->collider.Get()) moved->physicsSlot_ = slot;
         }
+        if (spareColliders.size() < kSpareRoom)
+            spareColliders.push_back(std::move(colliders.back()));
         colliders.pop_back();
         c.physicsId_ = 0;
         c.physicsSlot_ = -1;
@@ -323,7 +339,16 @@ struct PhysicsWorld::Impl {
 
     void Add(Rigidbody& rb) {
         if (rb.physicsSlot_ >= 0) return;
-        auto b = std::make_unique<BodyEntry>();
+        std::unique_ptr<BodyEntry> b;
+        if (spareBodies.empty()) {
+            b = std::make_unique<BodyEntry>();
+        } else {
+            b = std::move(spareBodies.back());
+            spareBodies.pop_back();
+            std::vector<ColliderEntry*> children = std::move(b->children);  // keeps its room
+            *b = BodyEntry{};
+            b->children = std::move(children);
+        }
         b->rb = &rb;
         b->id = ++serial;
         ++bodiesVersion;
@@ -363,6 +388,7 @@ struct PhysicsWorld::Impl {
             std::swap(bodies[slot], bodies.back());
             if (Rigidbody* moved = bodies[slot]->rb.Get()) moved->physicsSlot_ = slot;
         }
+        if (spareBodies.size() < kSpareRoom) spareBodies.push_back(std::move(bodies.back()));
         bodies.pop_back();
         rb.physicsId_ = 0;
         rb.physicsSlot_ = -1;
