@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
@@ -86,5 +87,26 @@ private:
     uint32_t routineCount_ = 0;
     int32_t hookIndex_[3] = {-1, -1, -1};
 };
+
+// The component as a T, or null. A class that names itself with TB_CLASS is known by its
+// class record: a walk up the component's record chain, much cheaper than dynamic_cast's
+// name comparisons (a look at the screen asks thousands of objects what they are). Any
+// other type goes through dynamic_cast.
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (requires { &T::Class; }) {
+        if constexpr (std::is_same_v<decltype(&T::Class), const ClassInfo& (T::*)() const>) {
+            const ClassInfo* want = &ClassInfoOf<T>();
+            for (const ClassInfo* k = &c->Class(); k; k = k->base)
+                if (k == want) return static_cast<T*>(c);
+            return nullptr;
+        }
+    }
+    return dynamic_cast<T*>(c);
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 }  // namespace platform

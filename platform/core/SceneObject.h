@@ -64,13 +64,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
     }
     // This object first, then its descendants depth-first; inactive ones only when asked.
     template <class T>

@@ -53,7 +53,7 @@ float HeadingOf(const Quaternion& rotation) {
 const Renderer* DrawnRenderer(const SceneObject& object, int depth = 0) {
     if (!object.ActiveInHierarchy()) return nullptr;
     for (const auto& c : object.Components())
-        if (const auto* r = dynamic_cast<const Renderer*>(c.get()); r && r->IsDrawn()) return r;
+        if (const auto* r = ComponentAs<Renderer>(c.get()); r && r->IsDrawn()) return r;
     if (depth >= 4) return nullptr;
     for (size_t i = 0; i < object.ChildCount(); ++i)
         if (const Renderer* r = DrawnRenderer(*object.Child(i), depth + 1)) return r;
@@ -146,17 +146,16 @@ void ScreenView::CaptureTree(SceneObject& object, const UIArea& parentArea, bool
     const Slider* slider = nullptr;
     for (const auto& c : object.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (const auto* g = dynamic_cast<const Graphic*>(c.get())) {
+        if (const auto* g = ComponentAs<Graphic>(c.get())) {
             drawn = true;
-            if (const auto* t = dynamic_cast<const Text*>(g)) label = t;
-            if (const auto* i = dynamic_cast<const Image*>(g);
-                i && i->fillMethod != ImageFillMethod::None)
+            if (const auto* t = ComponentAs<Text>(g)) label = t;
+            if (const auto* i = ComponentAs<Image>(g); i && i->fillMethod != ImageFillMethod::None)
                 filled = i;
         }
         if (dynamic_cast<const PointerHandler*>(c.get())) pressable = true;
-        if (const auto* b = dynamic_cast<const Button*>(c.get()); b && !b->Interactable())
+        if (const auto* b = ComponentAs<Button>(c.get()); b && !b->Interactable())
             interactable = false;
-        if (const auto* s = dynamic_cast<const Slider*>(c.get())) {
+        if (const auto* s = ComponentAs<Slider>(c.get())) {
             slider = s;
             if (!s->Interactable()) interactable = false;
         }
