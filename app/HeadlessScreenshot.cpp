@@ -1,5 +1,6 @@
 #include "app/HeadlessScreenshot.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -14,8 +15,10 @@ namespace app {
 
 bool WriteFramebufferPng(platform::gfx::GlRenderer& renderer, int width, int height,
                          const std::filesystem::path& file, std::string* error) {
-    const std::vector<uint8_t> pixels = renderer.ReadPixels(width, height);
-    return platform::gfx::WritePng(file, width, height, pixels, error);
+    std::vector<uint8_t> pixels;
+    renderer.ReadPixelsBottomUp(width, height, pixels);
+    return platform::gfx::WritePng(file, width, height, pixels, error,
+                                   platform::gfx::RowOrder::BottomFirst);
 }
 
 namespace {
@@ -43,13 +46,19 @@ public:
         if (started_) return;
         started_ = true;
         error_.clear();
+        ready_ = false;
         thread_ = std::thread([this] {
             context_ = OffscreenContext::Create(kPreparedWidth, kPreparedHeight, &error_);
             if (context_) renderer_ = GlRenderer::Create(OffscreenContext::GetProc, &error_);
             if (context_) context_->Release();
+            ready_.store(true, std::memory_order_release);
         });
     }
     bool Started() const { return started_; }
+    // True once the thread is done and has nothing to hand over; never blocks.
+    bool FailedAlready() const {
+        return ready_.load(std::memory_order_acquire) && (!context_ || !renderer_);
+    }
     // Waits for the thread; the context comes back current on the calling thread.
     bool Take(std::unique_ptr<OffscreenContext>& context, std::unique_ptr<GlRenderer>& renderer,
               std::string* error) {
@@ -74,6 +83,7 @@ private:
     }
 
     bool started_ = false;
+    std::atomic<bool> ready_{false};
     std::thread thread_;
     std::unique_ptr<OffscreenContext> context_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -117,8 +127,12 @@ int RunToScreenshot(platform::World& world, const RunOptions& options,
     std::string error;
     std::unique_ptr<OffscreenContext> context;
     std::unique_ptr<GlRenderer> renderer;
-    // The context first: a machine that cannot render says so before the run is played.
-    if (!OpenRendering(settings.windowWidth, settings.windowHeight, context, renderer, &error)) {
+    // A machine that cannot render says so without playing the run out: at once when the
+    // context is made here; when it is readied on its own thread, which goes on while the
+    // frames before the picture are played, as soon as that thread fails.
+    const bool prepared = Prepared().Started();
+    if (!prepared &&
+        !OpenRendering(settings.windowWidth, settings.windowHeight, context, renderer, &error)) {
         std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
         return 1;
     }
@@ -126,7 +140,13 @@ int RunToScreenshot(platform::World& world, const RunOptions& options,
     do {
         world.Step(options.frameTime);
         if (world.QuitRequested()) return world.ExitCode();
-    } while (world.Clock().realTime + 1e-9 < options.screenshotAt);
+    } while (world.Clock().realTime + 1e-9 < options.screenshotAt &&
+             !(prepared && Prepared().FailedAlready()));
+    if (prepared &&
+        !OpenRendering(settings.windowWidth, settings.windowHeight, context, renderer, &error)) {
+        std::fprintf(stderr, "tillbrook: %s\n", error.c_str());
+        return 1;
+    }
 
     context->MakeCurrent();
     const int w = context->Width(), h = context->Height();

@@ -7,7 +7,9 @@
 //     the run's wall time, process start-up and scene loads included);
 //   - process start to the end of the gameplay scene's first frame (`--frames 1`, exit
 //     included): at most 15 ms;
-//   - a screenshot of the gameplay scene's first frame, start to PNG written: at most 80 ms.
+//   - a screenshot of the gameplay scene once its opening fade has lifted (the first second
+//     is black), start to PNG written: at most 80 ms. A picture that came out of one colour
+//     does not count.
 // Each figure is the best of kRepeats runs, so that another program's burst on a shared
 // machine does not decide it. Every replay must follow its recording (exit 0) and leave the
 // level won. Exits 1 on a miss. The executable is build-release/bin/tillbrook, beside this
@@ -28,6 +30,7 @@
 
 #include "bench/LevelRecordings.h"
 #include "core/PrefsConstants.h"
+#include "platform/render/Texture.h"
 
 extern char** environ;
 
@@ -37,6 +40,8 @@ constexpr int kRepeats = 5;
 constexpr double kTargetSpeedUp = 1000;
 constexpr double kTargetStartMs = 15;
 constexpr double kTargetScreenshotMs = 80;
+// The gameplay scene opens behind a black cover for its first second.
+constexpr const char* kScreenshotAt = "1.5";
 
 std::filesystem::path gApp;
 
@@ -61,6 +66,17 @@ double TimedRun(const std::vector<std::string>& args) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+// True when `png` decodes to a picture of more than one colour.
+bool ShowsSomething(const std::filesystem::path& png) {
+    std::string error;
+    const auto picture = platform::Texture::LoadFile(png, &error);
+    if (!picture || picture->Pixels().size() < 4) return false;
+    const std::vector<uint8_t>& pixels = picture->Pixels();
+    for (size_t i = 4; i < pixels.size(); ++i)
+        if (pixels[i] != pixels[i % 4]) return true;
+    return false;
 }
 
 }  // namespace
@@ -126,9 +142,17 @@ int main(int argc, char** argv) {
                                    data.string(), "--scene", "Gameplay"});
         if (s >= 0) start = std::min(start, s);
         bench::SeedLevelStore(data, 1);
-        const double p = TimedRun({"run", "--headless", "--data-dir", data.string(), "--scene",
-                                   "Gameplay", "--screenshot", png.string()});
-        if (p >= 0 && std::filesystem::file_size(png) > 0) shot = std::min(shot, p);
+        std::filesystem::remove(png);
+        const double p =
+            TimedRun({"run", "--headless", "--data-dir", data.string(), "--scene", "Gameplay",
+                      "--screenshot", png.string(), "--screenshot-at", kScreenshotAt});
+        if (p < 0) continue;
+        if (!ShowsSomething(png)) {
+            std::printf("the screenshot at %s s is of one colour: FAIL\n", kScreenshotAt);
+            ok = false;
+            break;
+        }
+        shot = std::min(shot, p);
     }
     std::filesystem::remove_all(data);
 

@@ -74,7 +74,7 @@ std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) {
     return out;
 }
 
-void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
+void GlRenderer::ReadPixelsBottomUp(int width, int height, std::vector<uint8_t>& out) {
     Impl& s = *impl_;
     if (width <= 0 || height <= 0) {
         out.clear();
@@ -82,10 +82,16 @@ void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
     }
     const GlApi& gl = s.device.Gl();
     s.device.Flush();
-    const size_t stride = size_t(width) * 4u;
-    out.resize(stride * size_t(height));
+    out.resize(size_t(width) * 4u * size_t(height));
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+}
+
+void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& out) {
+    Impl& s = *impl_;
+    ReadPixelsBottomUp(width, height, out);
+    if (out.empty()) return;
+    const size_t stride = size_t(width) * 4u;
     // GL reads from the bottom row up; callers want the top row first.
     s.rows.resize(stride);
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {

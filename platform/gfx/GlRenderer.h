@@ -52,6 +52,9 @@ public:
     std::vector<uint8_t> ReadPixels(int width, int height);
     // The same into `out` (resized to fit), for callers that read back every frame.
     void ReadPixels(int width, int height, std::vector<uint8_t>& out);
+    // The same in GL's order, row 0 at the BOTTOM: no flipped copy, for a writer that takes
+    // rows that way.
+    void ReadPixelsBottomUp(int width, int height, std::vector<uint8_t>& out);
 
     // The light of the 3D view: the direction towards the sun (normalised here) and the share
     // of light a face turned away from it keeps (0..1). A face turned straight to the sun
