@@ -151,7 +151,9 @@ std::shared_ptr<AudioClip> AudioClip::Parse(std::span<const uint8_t> bytes,
         clip->pcmOffset_ = static_cast<size_t>(data.data() - bytes.data());
         clip->bytes_ = std::move(owned);
     } else {
-        clip->bytes_ = std::make_unique_for_overwrite<uint8_t[]>(clip->pcmBytes_);
+        // Not zero-filled: the copy writes every byte (make_unique_for_overwrite is missing
+        // from the web toolchain's library).
+        clip->bytes_.reset(new uint8_t[clip->pcmBytes_]);
         std::memcpy(clip->bytes_.get(), data.data(), clip->pcmBytes_);
     }
     clip->length_ = double(frames) / double(rate);

@@ -247,7 +247,10 @@ struct HttpClient::Impl {
 
     void Poll(uint64_t frame) {
         if (transfers.empty()) return;  // most frames: nothing in flight to drive
-        Perform();
+        // Transfers that ended and only wait for the frame that may see them need no driving.
+        if (std::any_of(transfers.begin(), transfers.end(),
+                        [](const auto& t) { return t->easy && !t->ended; }))
+            Perform();
         // A request nobody holds any more is not worth finishing.
         for (auto& t : transfers)
             if (t->easy && Abandoned(*t)) Release(*t);
