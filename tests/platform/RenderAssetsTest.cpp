@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/assets/AssetDatabase.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -41,6 +43,43 @@ Bytes Picture(int channels) {
             if (channels == 4) px.push_back(y == 7 ? 128 : 255);
         }
     return px;
+}
+
+// A file is read whole and decoded; what is not a readable regular file of a sane size is
+// refused with a reason before anything is allocated for it.
+TEST(RenderTexture, LoadFileReadsRegularFilesAndRefusesTheRest) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("tillbrook-texture-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Bytes png;
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &png, 16, 8, 4, Picture(4).data(), 16 * 4));
+    const fs::path good = dir / "good.png";
+    std::ofstream(good, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const fs::path huge = dir / "huge.png";
+    fs::copy_file(good, huge);
+    fs::resize_file(huge, Texture::kMaxFileBytes + 1);  // sparse: costs no disk
+
+    std::string error;
+    auto texture = Texture::LoadFile(good, &error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_EQ(texture->PixelRgba(15, 0), 0x0000FFFFu);
+
+    const struct {
+        fs::path file;
+        const char* error;
+    } refused[] = {
+        {dir / "absent.png", "cannot open file"},
+        {dir, "cannot open file"},
+        {huge, "file is larger than 64 MiB"},
+    };
+    for (const auto& c : refused) {
+        error.clear();
+        EXPECT_FALSE(Texture::LoadFile(c.file, &error)) << c.file;
+        EXPECT_EQ(error, c.error) << c.file;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(RenderTexture, DecodesPngExactlyAndJpegClosely) {
