@@ -99,9 +99,10 @@ public:
         }
         return false;
     }
-    // A JSON number as a JSON value of the type the JSON reader gives it (integers signed
-    // when negative, unsigned otherwise, the rest double).
-    bool Number(nlohmann::json& out) {
+    // A JSON number as the float the JSON reader's value converts to and, when `json` is
+    // given, as a JSON value of the type that reader gives it (integers signed when
+    // negative, unsigned otherwise, the rest double).
+    bool Number(float& out, nlohmann::json* json) {
         SkipSpace();
         const size_t start = at_;
         const auto digits = [&] {
@@ -129,24 +130,27 @@ public:
         if (integer) {
             int64_t value = 0;
             if (std::from_chars(begin, end, value).ptr != end) return false;
-            out = negative ? nlohmann::json(value) : nlohmann::json(uint64_t(value));
+            out = negative ? static_cast<float>(value) : static_cast<float>(uint64_t(value));
+            if (json) *json = negative ? nlohmann::json(value) : nlohmann::json(uint64_t(value));
         } else {
             double value = 0;
             const auto [ptr, ec] = std::from_chars(begin, end, value);
             if (ptr != end || ec != std::errc()) return false;
-            out = value;
+            out = static_cast<float>(value);
+            if (json) *json = value;
         }
         return true;
     }
-    // [n, n, n] or [n, n, n, n] as a JSON array of numbers; `count` says how many.
-    bool Numbers(nlohmann::json& out, size_t& count) {
+    // [n, n, n] or [n, n, n, n] as floats and, when `json` is given, as a JSON array of
+    // numbers; `count` says how many.
+    bool Numbers(std::array<float, 4>& out, size_t& count, nlohmann::json* json) {
         if (!Take('[')) return false;
-        out = nlohmann::json::array();
+        if (json) *json = nlohmann::json::array();
         for (count = 0; count < 4; ++count) {
-            nlohmann::json value;
             if (count > 0 && !Take(',')) break;
-            if (!Number(value)) return false;
-            out.push_back(std::move(value));
+            nlohmann::json value;
+            if (!Number(out[count], json ? &value : nullptr)) return false;
+            if (json) json->push_back(std::move(value));
         }
         return Take(']');
     }
@@ -197,22 +201,24 @@ bool ReadPlainPart(PlainMeshText& in, MeshPart& part, bool& sawPrimitive) {
             sawPrimitive = true;
             continue;
         }
-        nlohmann::json value;
+        std::array<float, 4> numbers{};
         size_t count = 0;
-        std::string why;
-        if (key == "color" && in.Peek('"')) {
-            std::string_view text;
-            if (!in.String(text)) return false;
-            value = std::string(text);
-        } else if (!in.Numbers(value, count)) {
-            return false;
-        }
         if (key == "color") {
+            // Colours go through the one colour reader, so every form means the same.
+            nlohmann::json value;
+            std::string why;
+            if (in.Peek('"')) {
+                std::string_view text;
+                if (!in.String(text)) return false;
+                value = std::string(text);
+            } else if (!in.Numbers(numbers, count, &value)) {
+                return false;
+            }
             if (!assetjson::ReadColor(value, part.color, why)) return false;
             continue;
         }
-        Vector3 v;
-        if (count != 3 || !assetjson::ReadVector3(value, v, why)) return false;
+        if (!in.Numbers(numbers, count, nullptr) || count != 3) return false;
+        const Vector3 v{numbers[0], numbers[1], numbers[2]};
         if (key == "position")
             part.position = v;
         else if (key == "rotation")
