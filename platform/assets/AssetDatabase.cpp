@@ -49,6 +49,8 @@ AssetDatabase::AssetDatabase() {
                                  if (error.rfind(prefix, 0) == 0) error.erase(0, prefix.size());
                                  return std::shared_ptr<Asset>(std::move(clip));
                              },
+                             {},
+                             {},
                              {}};
 }
 
@@ -59,7 +61,7 @@ AssetDatabase& AssetDatabase::Instance() {
 
 void AssetDatabase::RegisterLoader(std::string kind, Loader loader, AssetLocation location) {
     std::lock_guard lock(mutex_);
-    loaders_[std::move(kind)] = Registration{std::move(loader), std::move(location)};
+    loaders_[std::move(kind)] = Registration{std::move(loader), std::move(location), {}, {}};
 }
 
 bool AssetDatabase::HasLoader(std::string_view kind) const {
@@ -70,7 +72,8 @@ bool AssetDatabase::HasLoader(std::string_view kind) const {
 std::filesystem::path AssetDatabase::Resolve(const std::filesystem::path& packageRoot,
                                              std::string_view kind, std::string_view path,
                                              std::string& error) const {
-    AssetLocation location;
+    std::filesystem::path folder;
+    std::string name;
     {
         std::lock_guard lock(mutex_);
         auto it = loaders_.find(kind);
@@ -78,11 +81,20 @@ std::filesystem::path AssetDatabase::Resolve(const std::filesystem::path& packag
             error = "no loader for assets of kind " + std::string(kind);
             return {};
         }
-        location = it->second.location;
+        const Registration& r = it->second;
+        if (r.lastRoot.native() != packageRoot.native() || r.lastFolder.empty()) {
+            r.lastFolder = (packageRoot / r.location.folder / "").lexically_normal();
+            r.lastRoot = packageRoot;
+        }
+        folder = r.lastFolder;
+        name.reserve(path.size() + r.location.extension.size());
+        name.append(path).append(r.location.extension);
     }
     if (!IsSafeRelativePath(path, error)) return {};
-    return (packageRoot / location.folder / (std::string(path) + location.extension))
-        .lexically_normal();
+    // A safe path has no "", "." or ".." component: below a normal folder it is normal.
+    if (folder.empty() || folder == ".") return name;
+    folder += name;
+    return folder;
 }
 
 std::shared_ptr<Asset> AssetDatabase::Load(std::string_view kind, std::string_view path,

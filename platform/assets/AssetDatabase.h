@@ -100,6 +100,9 @@ private:
     struct Registration {
         Loader loader;
         AssetLocation location;
+        // The kind's folder in the package last asked for, normalised: a load names it again
+        // and again, and normalising the whole path each time was a good part of a load.
+        mutable std::filesystem::path lastRoot, lastFolder;
     };
     // (kind, absolute file)
     using Key = std::tuple<std::string, std::string>;

@@ -2,7 +2,10 @@
 // A sound loaded once from a WAV file and shared by every source that plays it.
 // Holds the samples as they were in the file (little-endian PCM), so a device backend can
 // hand them to its mixer without decoding again. Immutable after loading. A clip read from a
-// file keeps the file's bytes and points into them: its samples are never copied again.
+// file reads only the file's header at load (format, length); its samples are read on the
+// first Pcm(), so a scene naming many clips loads without reading their sound, and runs that
+// never play one (headless) never read it. Should that read fail (the file gone or cut
+// since), one "<path>: ..." line goes to stderr and the clip plays as silence: Pcm() empty.
 //
 // Accepted: RIFF/WAVE with a "fmt " chunk of PCM 8-bit (unsigned), PCM 16-bit (signed) or
 // IEEE float 32-bit (also in WAVE_FORMAT_EXTENSIBLE form), mono or stereo, any sample rate.
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +26,8 @@
 #include "platform/core/Asset.h"
 
 namespace platform {
+
+struct WavLayout;
 
 enum class SampleFormat : uint8_t {
     PcmU8,    // 8-bit unsigned, silence at 128
@@ -35,7 +41,8 @@ public:
     const char* Kind() const override { return StaticKind; }
     static constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
 
-    // Reads and parses a WAV file. The clip's name is the file stem ("coin" for coin.wav).
+    // Reads and checks a WAV file's header. The clip's name is the file stem ("coin" for
+    // coin.wav). The data chunk must lie inside the file as it is now.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& path,
                                               std::string* error);
     // Parses WAV bytes already in memory (fuzz targets, packaged data); `path` names the
@@ -52,28 +59,32 @@ public:
     int Channels() const { return channels_; }
     SampleFormat Format() const { return format_; }
     int BytesPerSample() const { return bytesPerSample_; }
-    // One frame = one sample for each channel.
+    // One frame = one sample for each channel. From the header: known before any sample
+    // is read, and kept should reading them fail.
     size_t FrameCount() const { return pcmBytes_ / (size_t(channels_) * bytesPerSample_); }
-    // The data chunk's samples, interleaved, whole frames only.
-    std::span<const uint8_t> Pcm() const { return {bytes_.get() + pcmOffset_, pcmBytes_}; }
+    // The data chunk's samples, interleaved, whole frames only (FrameCount() of them). The
+    // first call on a clip from a file reads them (thread-safe); empty when that failed.
+    std::span<const uint8_t> Pcm() const;
 
 private:
     AudioClip() = default;
-    // `owned`, when given, holds `bytes` and becomes the clip's; else the samples are copied.
-    static std::shared_ptr<AudioClip> Parse(std::span<const uint8_t> bytes,
-                                            std::unique_ptr<uint8_t[]> owned,
-                                            const std::filesystem::path& path, std::string* error);
+    static std::shared_ptr<AudioClip> FromLayout(const WavLayout& layout,
+                                                 const std::filesystem::path& path);
+    // Reads the samples from path_ at pcmOffset_; the first Pcm() calls it once.
+    void ReadSamples() const;
 
     std::string name_;
+
     std::filesystem::path path_;
     double length_ = 0.0;
     int sampleRate_ = 0;
     int channels_ = 0;
     SampleFormat format_ = SampleFormat::PcmS16;
     int bytesPerSample_ = 0;
-    std::unique_ptr<uint8_t[]> bytes_;
-    size_t pcmOffset_ = 0;
+    size_t pcmOffset_ = 0;  // of the data chunk's body in the file
     size_t pcmBytes_ = 0;
+    mutable std::once_flag samplesRead_;
+    mutable std::unique_ptr<uint8_t[]> samples_;  // pcmBytes_ of them, or null once failed
 };
 
 }  // namespace platform

@@ -155,8 +155,9 @@ std::shared_ptr<SdlAudioBackend::Chunk> SdlAudioBackend::ChunkFor(
                           clip->SampleRate(), format_, static_cast<Uint8>(channels_),
                           frequency_) < 0)
         return nullptr;
-    auto chunk = std::make_shared<Chunk>();
     const auto pcm = clip->Pcm();
+    if (pcm.empty()) return nullptr;  // its samples could not be read: silence, said once
+    auto chunk = std::make_shared<Chunk>();
     chunk->samples.resize(pcm.size() * static_cast<size_t>(std::max(1, cvt.len_mult)));
     std::memcpy(chunk->samples.data(), pcm.data(), pcm.size());
     if (cvt.needed) {

@@ -65,6 +65,11 @@ public:
     static std::shared_ptr<Mesh> FromParts(std::vector<MeshPart> parts);
     // Reads a mesh's JSON text; null with a one-line reason in `error`.
     static std::shared_ptr<Mesh> Parse(std::string_view text, std::string& error);
+    // The parts of a mesh text in the form the package's files take (plain JSON with comments,
+    // each key once, nothing unknown), read without building a JSON document; nullopt for
+    // any other text, which Parse then reads, and reports on, the general way. Gives exactly
+    // the parts the general way would.
+    static std::optional<std::vector<MeshPart>> ReadPlainParts(std::string_view text);
     // The AssetDatabase loader of kind "Mesh".
     static std::shared_ptr<Mesh> LoadFile(const std::filesystem::path& file, std::string& error);
 

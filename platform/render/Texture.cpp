@@ -7,7 +7,7 @@
 
 #include <climits>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace platform {
 
@@ -76,13 +76,21 @@ std::shared_ptr<Texture> Texture::Decode(std::span<const uint8_t> bytes, std::st
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open file";
+    auto fail = [&](const char* reason) -> std::shared_ptr<Texture> {
+        if (error) *error = reason;
         return nullptr;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    };
+    // One read of the whole file, sized first: a byte-wise copy took longer than many decodes.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return fail("cannot open file");
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return fail("cannot open file");
+    if (size > kMaxFileBytes) return fail("file is larger than 64 MiB");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot open file");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (in.gcount() != static_cast<std::streamsize>(size)) return fail("cannot read file");
     return Decode(bytes, error);
 }
 

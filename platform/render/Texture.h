@@ -37,7 +37,9 @@ public:
     // The size an encoded image declares in its header, read without decoding a pixel; false
     // when `bytes` do not start as an image the decoder knows.
     static bool ReadSize(std::span<const uint8_t> bytes, int& width, int& height);
-    // Reads and decodes a file (the AssetDatabase loader of kind "Texture").
+    // Encoded files larger than this are refused before they are read.
+    static constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
+    // Reads and decodes a regular file (the AssetDatabase loader of kind "Texture").
     static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file, std::string* error);
 
     int Width() const { return width_; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -133,6 +134,12 @@ TEST(AudioClipTest, LoadsSupportedWavs) {
     Bytes trailingGarbage = Wav(Fmt(1, 1, 1000, 16), Samples(500));
     trailingGarbage.insert(trailingGarbage.end(), {'d', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF});
 
+    // Metadata larger than the start the loader reads at once: fmt and data lie beyond it.
+    Bytes bigChunkFirst;
+    PutChunk(bigChunkFirst, "LIST", Bytes(9001, 'x'));
+    PutChunk(bigChunkFirst, "fmt ", Fmt(1, 2, 16000, 16));
+    PutChunk(bigChunkFirst, "data", Samples(16000));
+
     Bytes oddDataUnpadded;  // odd data as the file's last chunk, pad byte missing
     PutChunk(oddDataUnpadded, "fmt ", Fmt(1, 1, 11025, 8));
     PutChunk(oddDataUnpadded, "data", Samples(11025), /*pad=*/false);
@@ -147,6 +154,7 @@ TEST(AudioClipTest, LoadsSupportedWavs) {
         {"float32_extensible_stereo", Wav(FmtExtensible(3, 2, 32000, 32), Samples(8000 * 8)), 0.25,
          32000, 2, SampleFormat::Float32, 64000},
         {"odd_chunks_before_data", Riff(oddChunkFirst), 0.5, 22050, 1, SampleFormat::PcmS16, 22050},
+        {"big_chunk_before_fmt", Riff(bigChunkFirst), 0.25, 16000, 2, SampleFormat::PcmS16, 16000},
         {"data_before_fmt", Riff(dataBeforeFmt), 1.0, 8000, 1, SampleFormat::PcmU8, 8000},
         {"odd_data_last_unpadded", Riff(oddDataUnpadded), 1.0, 11025, 1, SampleFormat::PcmU8,
          11025},
@@ -174,6 +182,51 @@ TEST(AudioClipTest, LoadsSupportedWavs) {
         EXPECT_EQ(clip->FrameCount() * size_t(c.channels * clip->BytesPerSample()), c.pcmBytes);
         const Bytes expected = Samples(c.pcmBytes);  // every fixture's data starts the same
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), clip->Pcm().begin()));
+    }
+}
+
+// A clip from a file reads its samples on first use; if the file changed underneath by then,
+// the clip keeps its header's length and plays as silence, with one line on stderr.
+TEST(AudioClipTest, SamplesReadOnFirstUseAndSilenceWhenTheFileIsGone) {
+    struct Change {
+        const char* name;
+        void (*apply)(const fs::path&);
+        bool samples;  // still read
+    };
+    const Change changes[] = {
+        {"unchanged", [](const fs::path&) {}, true},
+        {"removed", [](const fs::path& p) { fs::remove(p); }, false},
+        {"cut_inside_data", [](const fs::path& p) { fs::resize_file(p, 44 + 100); }, false},
+        {"cut_to_header", [](const fs::path& p) { fs::resize_file(p, 44); }, false},
+    };
+    TempDir dir;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const fs::path path =
+            dir.Write(std::string(c.name) + ".wav", Wav(Fmt(1, 1, 22050, 16), Samples(2000)));
+        std::string error;
+        auto clip = AudioClip::LoadWav(path, &error);
+        ASSERT_TRUE(clip) << error;
+        c.apply(path);
+        testing::internal::CaptureStderr();
+        const auto pcm = clip->Pcm();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(clip->FrameCount(), 1000u);
+        EXPECT_DOUBLE_EQ(clip->Length(), 1000.0 / 22050.0);
+        if (c.samples) {
+            const Bytes expected = Samples(2000);
+            ASSERT_EQ(pcm.size(), 2000u);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pcm.begin()));
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_TRUE(pcm.empty());
+            EXPECT_TRUE(log.starts_with(path.string() + ": cannot read samples (")) << log;
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        }
+        // Asked again, the answer stands and nothing more is logged.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(clip->Pcm().size(), pcm.size());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }
 
@@ -273,11 +326,19 @@ TEST(AudioClipTest, TruncatedOrCorruptedBytesNeverReadOutOfBounds) {
     PutChunk(chunks, "data", Samples(64));
     const Bytes file = Riff(chunks);
 
+    // The file loader walks the same header from disk: same verdict, same reason.
+    TempDir dir;
     for (size_t n = 0; n <= file.size(); ++n) {
         const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(n));
-        std::string error;
-        auto clip = AudioClip::ParseWav(cut, "cut.wav", &error);
+        const fs::path path = dir.Write("cut.wav", cut);
+        std::string error, fileError;
+        auto clip = AudioClip::ParseWav(cut, path, &error);
         EXPECT_EQ(bool(clip), error.empty()) << n;
+        auto fromFile = AudioClip::LoadWav(path, &fileError);
+        EXPECT_EQ(fileError, error) << n;
+        if (clip && fromFile) {
+            EXPECT_TRUE(std::ranges::equal(clip->Pcm(), fromFile->Pcm())) << n;
+        }
     }
     std::mt19937 rng(1234);
     for (int i = 0; i < 5000; ++i) {

@@ -7,10 +7,13 @@
 #include <stb_image_write.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/render/Material.h"
@@ -40,6 +43,43 @@ Bytes Picture(int channels) {
             if (channels == 4) px.push_back(y == 7 ? 128 : 255);
         }
     return px;
+}
+
+// A file is read whole and decoded; what is not a readable regular file of a sane size is
+// refused with a reason before anything is allocated for it.
+TEST(RenderTexture, LoadFileReadsRegularFilesAndRefusesTheRest) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("tillbrook-texture-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    Bytes png;
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &png, 16, 8, 4, Picture(4).data(), 16 * 4));
+    const fs::path good = dir / "good.png";
+    std::ofstream(good, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const fs::path huge = dir / "huge.png";
+    fs::copy_file(good, huge);
+    fs::resize_file(huge, Texture::kMaxFileBytes + 1);  // sparse: costs no disk
+
+    std::string error;
+    auto texture = Texture::LoadFile(good, &error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_EQ(texture->PixelRgba(15, 0), 0x0000FFFFu);
+
+    const struct {
+        fs::path file;
+        const char* error;
+    } refused[] = {
+        {dir / "absent.png", "cannot open file"},
+        {dir, "cannot open file"},
+        {huge, "file is larger than 64 MiB"},
+    };
+    for (const auto& c : refused) {
+        error.clear();
+        EXPECT_FALSE(Texture::LoadFile(c.file, &error)) << c.file;
+        EXPECT_EQ(error, c.error) << c.file;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(RenderTexture, DecodesPngExactlyAndJpegClosely) {
@@ -316,6 +356,82 @@ TEST(RenderMesh, PrimitivesByNameAndCompoundModels) {
     const MeshBounds b = cart->Bounds();
     EXPECT_TRUE(Vector3::ApproxEqual(b.min, {-1, 0, -2}, 1e-4f)) << b.min.x << " " << b.min.y;
     EXPECT_TRUE(Vector3::ApproxEqual(b.max, {1.2f, 1.5f, 2}, 1e-4f)) << b.max.x << " " << b.max.y;
+}
+
+// The plain reader must give bit for bit what the JSON reader gives. An escape in the first
+// key sends the same mesh through the JSON reader, which decodes it to the same key.
+std::vector<MeshPart> PartsThroughJson(std::string text) {
+    const size_t key = text.find("\"p");
+    EXPECT_NE(key, std::string::npos);
+    text.replace(key + 1, 1, "\\u0070");
+    EXPECT_FALSE(Mesh::ReadPlainParts(text));
+    std::string error;
+    auto mesh = Mesh::Parse(text, error);
+    EXPECT_TRUE(mesh) << error;
+    if (!mesh) return {};
+    return {mesh->Parts().begin(), mesh->Parts().end()};
+}
+
+void ExpectSameParts(const std::vector<MeshPart>& a, const std::vector<MeshPart>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].primitive, b[i].primitive);
+        EXPECT_EQ(std::memcmp(&a[i].position, &b[i].position, sizeof(Vector3)), 0);
+        EXPECT_EQ(std::memcmp(&a[i].rotation, &b[i].rotation, sizeof(Quaternion)), 0);
+        EXPECT_EQ(std::memcmp(&a[i].scale, &b[i].scale, sizeof(Vector3)), 0);
+        EXPECT_EQ(std::memcmp(&a[i].color, &b[i].color, sizeof(Color)), 0);
+    }
+}
+
+TEST(RenderMesh, PackageMeshesTakeThePlainReaderWithTheJsonReadersParts) {
+    const std::filesystem::path folder =
+        std::filesystem::path(TILLBROOK_SOURCE_DIR) / "assets" / "meshes";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const auto plain = Mesh::ReadPlainParts(text);
+        ASSERT_TRUE(plain);
+        ExpectSameParts(*plain, PartsThroughJson(text));
+        ++files;
+    }
+    EXPECT_GT(files, 10u);
+}
+
+TEST(RenderMesh, PlainReaderAgreesOrStepsAside) {
+    const struct {
+        const char* text;
+        bool plain;  // the plain reader takes it
+    } cases[] = {
+        {R"({"primitive": "sphere"})", true},
+        {"/* lead */ {\"parts\": [ // a box\n {\"primitive\": \"box\"} ] } // end", true},
+        {R"({"parts": [{"primitive": "cone", "position": [-0, -1.5e2, 3E-1],
+            "rotation": [0.1, -33.333333333, 1e-7], "scale": [0.5, 2, 1],
+            "color": [0.25, 1, 0, 0.5]}]})",
+         true},
+        {R"({"parts": [{"color": "#12345678", "primitive": "capsule"},
+                       {"primitive": "plane", "color": [1, 0.5, 0.25]}]})",
+         true},
+        {R"({"parts": [{"primitive": "box", "scale": [1, 2, 3, 4]}]})", false},
+        {R"({"parts": [{"primitive": "box", "color": "red"}]})", false},
+        {R"({"parts": [{"primitive": "box", "primitive": "cone"}]})", false},
+        {R"({"parts": [{"primitive": "box"}], "parts": []})", false},
+        {R"({"parts": [{"primitive": "box", "position": [01, 0, 0]}]})", false},
+        {R"({"parts": [{"primitive": "box", "position": [1., 0, 0]}]})", false},
+        {R"({"parts": [{"primitive": "box", "position": [1e999, 0, 0]}]})", false},
+        {R"({"parts": [{"primitive": "box",}]})", false},
+        {R"({"parts": [{"primitive": "box"}]} x)", false},
+        {R"({"parts": [{"primitive": "box"}]} /* open)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto plain = Mesh::ReadPlainParts(c.text);
+        EXPECT_EQ(bool(plain), c.plain);
+        if (plain) ExpectSameParts(*plain, PartsThroughJson(c.text));
+    }
 }
 
 TEST(RenderMesh, BrokenMeshesSayWhy) {

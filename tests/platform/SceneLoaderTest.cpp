@@ -488,6 +488,27 @@ TEST_F(SceneLoader, AssetDatabaseKnowsTheEngineKinds) {
     EXPECT_EQ(error.find(dir.Path().string()), std::string::npos) << error;
 }
 
+// Every spelling of a package root names the same normal file, from one call to the next.
+TEST_F(SceneLoader, AssetDatabaseResolvesToTheNormalFile) {
+    AssetDatabase& db = AssetDatabase::Instance();
+    const char* roots[] = {"/pkg", "/pkg/", "/pkg/./x/..", "", ".", "./", "pkg/../other", "/"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* root : roots) {
+            SCOPED_TRACE(root);
+            std::string error;
+            const std::filesystem::path expected =
+                (std::filesystem::path(root) / "scenes/templates" / "farm/crate.json")
+                    .lexically_normal();
+            EXPECT_EQ(db.Resolve(root, "Template", "farm/crate", error).native(),
+                      expected.native());
+            EXPECT_EQ(db.Resolve(root, "AudioClip", "audio/coin.wav", error).native(),
+                      (std::filesystem::path(root) / "assets/audio/coin.wav")
+                          .lexically_normal()
+                          .native());
+        }
+    }
+}
+
 TEST_F(SceneLoader, AssetDatabaseRefusesBadRequestsBeforeReading) {
     TempDir dir;
     dir.Write("assets/notes/a.txt", "alpha");

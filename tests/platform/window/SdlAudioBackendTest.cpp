@@ -7,10 +7,15 @@
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioPlayback.h"
@@ -131,6 +136,45 @@ TEST_F(MixerBackend, AChannelThatRanOutEndsTheModelsPlay) {
     source.Advance(1.0 / 60);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_FALSE(source.Voice()->Finished());
+}
+
+// A clip whose file went away after it loaded plays as silence: the model still plays it
+// for its length, the mixer plays nothing, and the reason is said once.
+TEST_F(MixerBackend, AClipWhoseSamplesCannotBeReadPlaysSilently) {
+    const auto parsed = MakeClip("gone_file", 2);
+    ASSERT_TRUE(parsed);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tillbrook-gone-" + std::to_string(::getpid()) + ".wav");
+    {
+        // The same clip as a file: header, then the samples the clip holds.
+        std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 0,    0,    0,   0,   'W',  'A',
+                                    'V', 'E', 'f', 'm', 't',  ' ',  16,  0,   0,    0,
+                                    1,   0,   1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC,
+                                    0,   0,   2,   0,   16,   0,    'd', 'a', 't',  'a'};
+        const auto pcm = parsed->Pcm();
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<uint8_t>(pcm.size() >> (8 * i)));
+        wav.insert(wav.end(), pcm.begin(), pcm.end());
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    }
+    std::string error;
+    auto clip = AudioClip::LoadWav(file, &error);
+    ASSERT_TRUE(clip) << error;
+    std::filesystem::remove(file);
+
+    AudioPlayback source(backend->CreateVoice());
+    source.Clip(clip);
+    testing::internal::CaptureStderr();
+    source.Play();
+    source.Advance(0.5);
+    source.Stop();
+    source.Play();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_FALSE(backend->ChannelPlaying(ChannelOf(source)));
+    EXPECT_DOUBLE_EQ(clip->Length(), 2.0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("cannot read samples"), std::string::npos) << log;
 }
 
 TEST_F(MixerBackend, ChannelsOfGoneSourcesAreReusedAndMoreAreAddedWhenNeeded) {
