@@ -2,14 +2,38 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <version>
 
 #include "platform/render/AssetJson.h"
 
 namespace platform {
 
 namespace {
+
+// A JSON number's text as a double; false when it does not fit, and the JSON reader then
+// reads the file as before. The web's C++ library has no from_chars for doubles; strtod in
+// the C locale rounds the same.
+bool ParseDouble(const char* begin, const char* end, double& value) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    return ptr == end && ec == std::errc();
+#else
+    char buffer[64];
+    const size_t size = static_cast<size_t>(end - begin);
+    if (size >= sizeof buffer) return false;
+    std::memcpy(buffer, begin, size);
+    buffer[size] = '\0';
+    errno = 0;
+    char* stop = nullptr;
+    value = std::strtod(buffer, &stop);
+    return stop == buffer + size && errno == 0;
+#endif
+}
 
 constexpr std::array<std::string_view, 6> kPrimitiveNames = {"box",    "plane",   "cylinder",
                                                              "sphere", "capsule", "cone"};
@@ -134,8 +158,7 @@ public:
             if (json) *json = negative ? nlohmann::json(value) : nlohmann::json(uint64_t(value));
         } else {
             double value = 0;
-            const auto [ptr, ec] = std::from_chars(begin, end, value);
-            if (ptr != end || ec != std::errc()) return false;
+            if (!ParseDouble(begin, end, value)) return false;
             out = static_cast<float>(value);
             if (json) *json = value;
         }
