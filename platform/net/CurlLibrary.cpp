@@ -1,6 +1,6 @@
 #include "platform/net/CurlLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/system/DynamicLibrary.h"
 
 namespace platform::curl {
 
@@ -10,9 +10,7 @@ constexpr const char* kLibraryFile = "libcurl.so.4";
 
 template <class F>
 bool Find(void* handle, const char* name, F& out, std::string& why) {
-    out = reinterpret_cast<F>(dlsym(handle, name));
-    if (!out) why = std::string("missing ") + name + " in " + kLibraryFile;
-    return out != nullptr;
+    return dynlib::Find(handle, name, out, why, kLibraryFile);
 }
 
 bool Fill(void* h, Functions& f, std::string& why) {
@@ -31,24 +29,14 @@ bool Fill(void* h, Functions& f, std::string& why) {
            Find(h, "curl_multi_info_read", f.curl_multi_info_read, why);
 }
 
-struct Library {
-    bool tried = false, ok = false;
-    std::string why;
-    Functions functions;
-};
-
 }  // namespace
 
 const Functions* Load(std::string* error) {
-    static Library library;
+    static dynlib::Library<Functions> library;
     if (!library.tried) {
         library.tried = true;
-        if (void* handle = dlopen(kLibraryFile, RTLD_NOW | RTLD_LOCAL)) {
-            library.ok = Fill(handle, library.functions, library.why);
-        } else {
-            const char* e = dlerror();
-            library.why = e ? e : std::string("cannot load ") + kLibraryFile;
-        }
+        library.ok = dynlib::Open(kLibraryFile, RTLD_NOW | RTLD_LOCAL, library.functions, &Fill,
+                                  library.why);
     }
     if (!library.ok && error) *error = library.why;
     return library.ok ? &library.functions : nullptr;

@@ -1,42 +1,21 @@
 #define TILLBROOK_LAZY_LIBRARIES_NO_MACROS
 #include "platform/system/LazyLibraries.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/system/DynamicLibrary.h"
 
 namespace platform::lazy {
 
 namespace {
 
-// Opens `file` and looks up every name; false with the reason when something is missing.
-template <class Functions>
-bool Open(const char* file, Functions& out, bool (*fill)(void*, Functions&, std::string&),
-          std::string& why) {
-    void* handle = dlopen(file, RTLD_NOW | RTLD_GLOBAL);
-    if (!handle) {
-        const char* e = dlerror();
-        why = e ? e : std::string("cannot load ") + file;
-        return false;
-    }
-    return fill(handle, out, why);
+bool Open(const char* file, auto& out, auto fill, std::string& why) {
+    return dynlib::Open(file, RTLD_NOW | RTLD_GLOBAL, out, fill, why);
 }
-
-template <class F>
-bool Find(void* handle, const char* name, F& out, std::string& why) {
-    out = reinterpret_cast<F>(dlsym(handle, name));
-    if (!out) why = std::string("missing ") + name;
-    return out != nullptr;
-}
-
-// One library: loaded at the first ask, the answer kept.
+using dynlib::Find;
 template <class Functions>
-struct Library {
-    bool tried = false, ok = false;
-    std::string why;
-    Functions functions;
-};
+using Library = dynlib::Library<Functions>;
 
 }  // namespace
 
