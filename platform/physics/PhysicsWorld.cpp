@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -298,16 +299,27 @@ struct PhysicsWorld::Impl {
 
     // --- Registration ------------------------------------------------------------------
 
+    // An entry as new: a spare one set back to its start, or a new one. A body's list of
+    // children keeps its room.
+    template <class Entry>
+    static std::unique_ptr<Entry> TakeSpare(std::vector<std::unique_ptr<Entry>>& spares) {
+        if (spares.empty()) return std::make_unique<Entry>();
+        std::unique_ptr<Entry> e = std::move(spares.back());
+        spares.pop_back();
+        if constexpr (std::is_same_v<Entry, BodyEntry>) {
+            std::vector<ColliderEntry*> children = std::move(e->children);
+            children.clear();
+            *e = Entry{};
+            e->children = std::move(children);
+        } else {
+            *e = Entry{};
+        }
+        return e;
+    }
+
     void Add(Collider& c) {
         if (c.physicsSlot_ >= 0) return;
-        std::unique_ptr<ColliderEntry> e;
-        if (spareColliders.empty()) {
-            e = std::make_unique<ColliderEntry>();
-        } else {
-            e = std::move(spareColliders.back());
-            spareColliders.pop_back();
-            *e = ColliderEntry{};
-        }
+        std::unique_ptr<ColliderEntry> e = TakeSpare(spareColliders);
         e->collider = &c;
         e->id = ++serial;
         c.physicsId_ = e->id;
@@ -339,16 +351,7 @@ struct PhysicsWorld::Impl {
 
     void Add(Rigidbody& rb) {
         if (rb.physicsSlot_ >= 0) return;
-        std::unique_ptr<BodyEntry> b;
-        if (spareBodies.empty()) {
-            b = std::make_unique<BodyEntry>();
-        } else {
-            b = std::move(spareBodies.back());
-            spareBodies.pop_back();
-            std::vector<ColliderEntry*> children = std::move(b->children);  // keeps its room
-            *b = BodyEntry{};
-            b->children = std::move(children);
-        }
+        std::unique_ptr<BodyEntry> b = TakeSpare(spareBodies);
         b->rb = &rb;
         b->id = ++serial;
         ++bodiesVersion;
